@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need, when any is missing.
+# Runs apt-get only as root and only for packages that are not installed yet.
+set -eu
+PKGS="g++ cmake make pkg-config
+ libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+ libplist-dev rapidjson-dev libcurl4-openssl-dev
+ libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+ fonts-dejavu-core fonts-liberation"
+missing=""
+for p in $PKGS; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing="$missing $p"
+  fi
+done
+if [ -z "$missing" ]; then
+  echo "setup: all build packages are installed"
+  exit 0
+fi
+echo "setup: installing missing Debian packages:$missing"
+if [ "$(id -u)" != 0 ]; then
+  echo "setup: not root; install them with: sudo apt-get install$missing" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends $missing
