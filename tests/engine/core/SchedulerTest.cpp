@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "engine/director/Director.h"
@@ -19,6 +20,8 @@ struct TimerCase {
     int frames;              // frames stepped at 1/60 s
     std::vector<int> callFrames;  // frame numbers (1-based) at which the call came
 };
+
+void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.name; }
 
 class SchedulerCases : public ::testing::TestWithParam<TimerCase> {};
 
