@@ -167,7 +167,6 @@ int runWindow(const Options& o) {
     auto next = clock::now();
     const auto frame = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(director.getAnimationInterval()));
     while (!quit && !director.isEnding()) {
-        recorder.frame(director.getAnimationInterval());
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
@@ -219,6 +218,7 @@ int runWindow(const Options& o) {
         }
         // Fixed steps, so a recorded session replays exactly.
         director.mainLoop(static_cast<float>(director.getAnimationInterval()));
+        recorder.frame(director.getAnimationInterval());
         if (!director.isAnimating()) SDL_Delay(1);
         next += frame;
         auto now = clock::now();

@@ -40,7 +40,7 @@ public:
     ~ScriptRecorder();
     bool open(const std::string& path);
     bool isOpen() const { return m_file != nullptr; }
-    // Call once per frame with the frame's length, before its events.
+    // Call after each frame has run, with its length; events recorded later come after it.
     void frame(double dt);
     void touch(const char* kind, int id, Vec2 p);   // kind: down, move, up, cancel
     void line(const std::string& text);              // key back, background, foreground
