@@ -36,19 +36,22 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->startWithTarget(target);
 }
 
-void ActionManager::removeActionAt(Entry& e, std::size_t index) {
+void ActionManager::removeActionAt(Entry& e, std::size_t index, bool stopIt) {
     Action* action = e.actions[index];
     if (action == m_currentAction) m_currentActionRemoved = true;
     e.actions[index] = nullptr;   // compacted after the update, or now when idle
     if (!m_updating) e.actions.erase(e.actions.begin() + static_cast<long>(index));
+    if (stopIt && action->getTarget()) action->stop();
     action->release();
 }
 
-void ActionManager::removeAllActionsFromTarget(Node* target) {
+void ActionManager::removeAllActionsFromTarget(Node* target) { removeAll(target, true); }
+
+void ActionManager::removeAll(Node* target, bool stopThem) {
     Entry* e = find(target);
     if (!e) return;
     for (std::size_t i = e->actions.size(); i-- > 0;)
-        if (e->actions[i]) removeActionAt(*e, i);
+        if (i < e->actions.size() && e->actions[i]) removeActionAt(*e, i, stopThem);
     for (Action* a : e->added) a->release();
     e->added.clear();
     e->dead = true;
@@ -66,7 +69,7 @@ void ActionManager::removeAction(Action* action) {
     Entry* e = find(target);
     if (!e) return;
     for (std::size_t i = 0; i < e->actions.size(); ++i)
-        if (e->actions[i] == action) { removeActionAt(*e, i); return; }
+        if (e->actions[i] == action) { removeActionAt(*e, i, true); return; }
     auto it = std::find(e->added.begin(), e->added.end(), action);
     if (it != e->added.end()) { e->added.erase(it); action->release(); }
 }
@@ -75,7 +78,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     Entry* e = find(target);
     if (!e) return;
     for (std::size_t i = 0; i < e->actions.size(); ++i)
-        if (e->actions[i] && e->actions[i]->getTag() == tag) { removeActionAt(*e, i); return; }
+        if (e->actions[i] && e->actions[i]->getTag() == tag) { removeActionAt(*e, i, true); return; }
     for (auto it = e->added.begin(); it != e->added.end(); ++it)
         if ((*it)->getTag() == tag) { Action* a = *it; e->added.erase(it); a->release(); return; }
 }
@@ -131,7 +134,7 @@ void ActionManager::update(float dt) {
             if (!m_currentActionRemoved && action->isDone()) {
                 action->stop();
                 // stop() may itself have removed the action
-                if (!m_currentActionRemoved) removeActionAt(*e, k);
+                if (!m_currentActionRemoved) removeActionAt(*e, k, false);
             }
             action->release();
             m_currentAction = nullptr;

@@ -33,7 +33,7 @@ Node::Node() = default;
 
 Node::~Node() {
     Director& director = Director::instance();
-    director.actionManager().removeAllActionsFromTarget(this);
+    director.actionManager().forgetTarget(this);
     director.scheduler().unscheduleAllForOwner(this);
     for (Node* child : m_children) {
         child->m_parent = nullptr;
