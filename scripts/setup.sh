@@ -6,7 +6,8 @@ PKGS="g++ cmake make pkg-config
  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
  libplist-dev rapidjson-dev libcurl4-openssl-dev
  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
- fonts-dejavu-core fonts-liberation"
+ fonts-dejavu-core fonts-liberation
+ openjdk-17-jdk-headless"
 missing=""
 for p in $PKGS; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

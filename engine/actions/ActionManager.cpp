@@ -132,9 +132,10 @@ void ActionManager::update(float dt) {
             action->retain();
             action->step(dt);
             if (!m_currentActionRemoved && action->isDone()) {
+                // Taken off the list before its stop(), so a stop() that removes the
+                // node (and with it this node's actions) cannot stop it a second time.
+                removeActionAt(*e, k, false);
                 action->stop();
-                // stop() may itself have removed the action
-                if (!m_currentActionRemoved) removeActionAt(*e, k, false);
             }
             action->release();
             m_currentAction = nullptr;
