@@ -20,6 +20,10 @@
 #include "engine/director/Director.h"
 #include "engine/input/TouchInput.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/HostServices.h"
+#include "engine/platform/ads/AdsManager.h"
+#include "engine/platform/ads/desktop/DesktopAdsBackend.h"
+#include "engine/platform/desktop/DesktopHost.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/runner/ScriptRunner.h"
 
@@ -96,7 +100,23 @@ struct LogFile {
     }
 };
 
+// The desktop's host and ad bridge: addresses from settings, no ad network.
+struct DesktopServices {
+    engine::DesktopHost host;
+    engine::DesktopAdsBackend ads;
+    explicit DesktopServices(bool headless) {
+        host.setHeadless(headless);
+        engine::HostServices::setCurrent(&host);
+        engine::AdsManager::getInstance()->setBackend(&ads);
+    }
+    ~DesktopServices() {
+        engine::AdsManager::getInstance()->setBackend(nullptr);
+        engine::HostServices::setCurrent(nullptr);
+    }
+};
+
 int runHeadless(const Options& o) {
+    DesktopServices services(true);
     engine::Clock::useVirtualTime(engine::Clock::kVirtualStart);
     LogFile logFile(o.logPath);
     if (!o.audioLogPath.empty())
@@ -122,6 +142,7 @@ int runHeadless(const Options& o) {
 }
 
 int runWindow(const Options& o) {
+    DesktopServices services(false);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "mommybaby: SDL_Init failed: %s\n", SDL_GetError());
         return 1;
