@@ -36,22 +36,22 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->startWithTarget(target);
 }
 
-void ActionManager::removeActionAt(Entry& e, std::size_t index, bool stopIt) {
+void ActionManager::removeActionAt(Entry& e, std::size_t index) {
     Action* action = e.actions[index];
     if (action == m_currentAction) m_currentActionRemoved = true;
     e.actions[index] = nullptr;   // compacted after the update, or now when idle
     if (!m_updating) e.actions.erase(e.actions.begin() + static_cast<long>(index));
-    if (stopIt && action->getTarget()) action->stop();
+    // Dropped without its stop(): stop() belongs to an action that ran to its end. The
+    // target is cleared, so a sequence or repeat stepping it notices it was stopped.
+    action->setTarget(nullptr);
     action->release();
 }
 
-void ActionManager::removeAllActionsFromTarget(Node* target) { removeAll(target, true); }
-
-void ActionManager::removeAll(Node* target, bool stopThem) {
+void ActionManager::removeAllActionsFromTarget(Node* target) {
     Entry* e = find(target);
     if (!e) return;
     for (std::size_t i = e->actions.size(); i-- > 0;)
-        if (i < e->actions.size() && e->actions[i]) removeActionAt(*e, i, stopThem);
+        if (i < e->actions.size() && e->actions[i]) removeActionAt(*e, i);
     for (Action* a : e->added) a->release();
     e->added.clear();
     e->dead = true;
@@ -69,7 +69,7 @@ void ActionManager::removeAction(Action* action) {
     Entry* e = find(target);
     if (!e) return;
     for (std::size_t i = 0; i < e->actions.size(); ++i)
-        if (e->actions[i] == action) { removeActionAt(*e, i, true); return; }
+        if (e->actions[i] == action) { removeActionAt(*e, i); return; }
     auto it = std::find(e->added.begin(), e->added.end(), action);
     if (it != e->added.end()) { e->added.erase(it); action->release(); }
 }
@@ -78,7 +78,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     Entry* e = find(target);
     if (!e) return;
     for (std::size_t i = 0; i < e->actions.size(); ++i)
-        if (e->actions[i] && e->actions[i]->getTag() == tag) { removeActionAt(*e, i, true); return; }
+        if (e->actions[i] && e->actions[i]->getTag() == tag) { removeActionAt(*e, i); return; }
     for (auto it = e->added.begin(); it != e->added.end(); ++it)
         if ((*it)->getTag() == tag) { Action* a = *it; e->added.erase(it); a->release(); return; }
 }
@@ -134,7 +134,7 @@ void ActionManager::update(float dt) {
             if (!m_currentActionRemoved && action->isDone()) {
                 // Taken off the list before its stop(), so a stop() that removes the
                 // node (and with it this node's actions) cannot stop it a second time.
-                removeActionAt(*e, k, false);
+                removeActionAt(*e, k);
                 action->stop();
             }
             action->release();

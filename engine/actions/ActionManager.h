@@ -27,7 +27,7 @@ public:
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     // For a node being destroyed: its actions are dropped without calls into it.
-    void forgetTarget(Node* target) { removeAll(target, false); }
+    void forgetTarget(Node* target) { removeAllActionsFromTarget(target); }
     bool isTargetPaused(const Node* target) const;
 
     // Steps every action that is not paused; actions added during the call
@@ -43,10 +43,7 @@ private:
         std::vector<Action*> added;     // retained, added during update
     };
     Entry* find(const Node* target) const;
-    // Drops the action; with `stopIt` it is stopped first (an action ended early
-    // gets its stop() once, like one that ran to its end).
-    void removeActionAt(Entry& e, std::size_t index, bool stopIt);
-    void removeAll(Node* target, bool stopThem);
+    void removeActionAt(Entry& e, std::size_t index);
     void purgeDead();
 
     std::vector<Entry*> m_entries;

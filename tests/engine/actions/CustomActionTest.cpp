@@ -101,16 +101,23 @@ TEST_F(CustomActionTest, ASequenceWaitsForACustomActionThatHoldsItsTime) {
     EXPECT_EQ(frameOf("after"), 9);   // 3 frames held, then 0.1 s
 }
 
-TEST_F(CustomActionTest, StoppingARunningSequenceStopsItsCurrentPartOnce) {
+TEST_F(CustomActionTest, AStoppedSequenceIsDroppedWithoutEndingItsCurrentPart) {
+    // stop() belongs to an action that ran to its end: an action stopped from
+    // outside is dropped as it stands, and nothing of it runs again.
     Probe first, second;
     auto* seq = Sequence::create({ProbeAction::create(0.5f, first, frame), ProbeAction::create(0.5f, second, frame)});
     node->runAction(seq);
     frames(40);
+    const float reached = second.lastT;
     node->stopAction(seq);
-    frames(5);
+    frames(30);
     EXPECT_EQ(first.stops, 1);
     EXPECT_EQ(second.starts, 1);
-    EXPECT_EQ(second.stops, 1);
+    EXPECT_EQ(second.stops, 0);
+    EXPECT_EQ(second.lastT, reached);
+    EXPECT_GT(reached, 0.0f);
+    EXPECT_LT(reached, 1.0f);
+    EXPECT_EQ(running(), 0);
 }
 
 TEST_F(CustomActionTest, EasedCustomActionGetsTheEasedFraction) {
