@@ -5,3 +5,5 @@
 
 // The program's application object: the game's start-up.
 std::unique_ptr<engine::Application> makeApplication();
+// A scene that shows the engine's nodes at work (the program's --sample option).
+std::unique_ptr<engine::Application> makeSampleApplication();

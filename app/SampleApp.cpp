@@ -1,5 +1,4 @@
-// A sample scene that shows the engine at work, opened by the program until the
-// game's own start-up takes its place.
+// A sample scene that shows the engine at work (mommybaby --sample).
 #include "AppFactory.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -44,4 +43,4 @@ public:
 
 } // namespace
 
-std::unique_ptr<engine::Application> makeApplication() { return std::make_unique<SampleApp>(); }
+std::unique_ptr<engine::Application> makeSampleApplication() { return std::make_unique<SampleApp>(); }

@@ -31,6 +31,7 @@ namespace {
 
 struct Options {
     bool headless = false;
+    bool sample = false;
     std::string script;
     int width = 768, height = 1024;
     std::string logPath, audioLogPath, writable, record, assets;
@@ -39,7 +40,7 @@ struct Options {
 void usage() {
     std::fprintf(stderr,
                  "usage: mommybaby [--headless --script FILE] [--frame WxH] [--log PATH]\n"
-                 "                 [--audio-log PATH] [--writable DIR] [--record PATH] [--assets DIR]\n");
+                 "                 [--audio-log PATH] [--writable DIR] [--record PATH] [--assets DIR] [--sample]\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -51,6 +52,7 @@ bool parse(int argc, char** argv, Options& o) {
             return true;
         };
         if (a == "--headless") o.headless = true;
+        else if (a == "--sample") o.sample = true;
         else if (a == "--script") { if (!value(o.script)) return false; }
         else if (a == "--log") { if (!value(o.logPath)) return false; }
         else if (a == "--audio-log") { if (!value(o.audioLogPath)) return false; }
@@ -127,7 +129,7 @@ int runHeadless(const Options& o) {
     director.setFrameSize(engine::Size(static_cast<float>(o.width), static_cast<float>(o.height)));
     auto renderer = engine::SdlRenderer::createOffscreen(o.width, o.height);
 
-    std::unique_ptr<engine::Application> app = makeApplication();
+    std::unique_ptr<engine::Application> app = o.sample ? makeSampleApplication() : makeApplication();
     if (!app->applicationDidFinishLaunching()) return 1;
     director.mainLoop(0);
 
@@ -172,7 +174,7 @@ int runWindow(const Options& o) {
     if (!o.audioLogPath.empty())
         engine::AudioEngine::setBackend(std::make_unique<engine::RecordingAudioBackend>(o.audioLogPath));
 
-    std::unique_ptr<engine::Application> app = makeApplication();
+    std::unique_ptr<engine::Application> app = o.sample ? makeSampleApplication() : makeApplication();
     if (!app->applicationDidFinishLaunching()) return 1;
 
     // Mouse pixels (window points) to engine coordinates.
