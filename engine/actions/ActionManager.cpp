@@ -36,14 +36,14 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->startWithTarget(target);
 }
 
-void ActionManager::removeActionAt(Entry& e, std::size_t index) {
+void ActionManager::removeActionAt(Entry& e, std::size_t index, bool clearTarget) {
     Action* action = e.actions[index];
     if (action == m_currentAction) m_currentActionRemoved = true;
     e.actions[index] = nullptr;   // compacted after the update, or now when idle
     if (!m_updating) e.actions.erase(e.actions.begin() + static_cast<long>(index));
     // Dropped without its stop(): stop() belongs to an action that ran to its end. The
     // target is cleared, so a sequence or repeat stepping it notices it was stopped.
-    action->setTarget(nullptr);
+    if (clearTarget) action->setTarget(nullptr);
     action->release();
 }
 
@@ -134,7 +134,7 @@ void ActionManager::update(float dt) {
             if (!m_currentActionRemoved && action->isDone()) {
                 // Taken off the list before its stop(), so a stop() that removes the
                 // node (and with it this node's actions) cannot stop it a second time.
-                removeActionAt(*e, k);
+                removeActionAt(*e, k, false);
                 action->stop();
             }
             action->release();

@@ -43,7 +43,7 @@ private:
         std::vector<Action*> added;     // retained, added during update
     };
     Entry* find(const Node* target) const;
-    void removeActionAt(Entry& e, std::size_t index);
+    void removeActionAt(Entry& e, std::size_t index, bool clearTarget = true);
     void purgeDead();
 
     std::vector<Entry*> m_entries;

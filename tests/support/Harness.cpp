@@ -1,5 +1,8 @@
 #include "support/Harness.h"
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/recording/RecordingAudioBackend.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -33,11 +36,22 @@ Harness::Harness(const Options& options) {
     files.setAssetRoot(options.assetRoot.empty() ? std::string(MB_RESOURCES_DIR) : options.assetRoot);
     m_writable = options.writableDir.empty() ? makeTempDir("writable") : options.writableDir;
     files.setWritableDir(m_writable);
+
+    auto audio = std::make_unique<engine::RecordingAudioBackend>();
+    m_audio = audio.get();
+    engine::AudioEngine::setBackend(std::move(audio));
+}
+
+bool Harness::played(const std::string& line) const {
+    for (const std::string& l : m_audio->lines())
+        if (l == line) return true;
+    return false;
 }
 
 Harness::~Harness() {
     engine::TouchInput::instance().cancelAll();
     engine::Director::instance().reset();
+    engine::AudioEngine::end();
     m_log.reset();
     for (const auto& dir : m_tempDirs) {
         std::error_code ec;

@@ -10,6 +10,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
+namespace engine { class RecordingAudioBackend; }
+
 namespace mbtest {
 
 // Headless application for tests: virtual time, the demo content pack as the
@@ -54,6 +56,9 @@ public:
 
     // --- inspection --------------------------------------------------------------------------
     engine::LogCapture& log() { return *m_log; }
+    // Every audio call since the harness started (a recording backend is installed).
+    engine::RecordingAudioBackend& audio() { return *m_audio; }
+    bool played(const std::string& line) const;   // some audio line equals `line`
     const std::string& writableDir() const { return m_writable; }
     // Depth-first search of the running scene (or `root`).
     engine::Node* findByTag(int tag, engine::Node* root = nullptr) const;
@@ -78,6 +83,7 @@ private:
     static void walk(engine::Node* n, const std::function<void(engine::Node*)>& fn);
 
     std::unique_ptr<engine::LogCapture> m_log;
+    engine::RecordingAudioBackend* m_audio = nullptr;   // owned by the audio engine
     std::string m_writable;
     std::vector<std::string> m_tempDirs;
     double m_start = 0;
