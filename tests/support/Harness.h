@@ -10,7 +10,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
-namespace engine { class RecordingAudioBackend; }
+#include "engine/audio/recording/RecordingAudioBackend.h"
 
 namespace mbtest {
 
