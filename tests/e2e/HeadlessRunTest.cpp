@@ -49,7 +49,7 @@ TEST_F(HeadlessRun, ScriptWritesScreenshotDumpAndTimedLog) {
                   "drag 100 100 300 300 0.25\n"
                   "screenshot shot.png\n"
                   "dump tree.json\n",
-                  "--frame 384x512"),
+                  "--frame 384x512 --sample"),
               0)
         << readAll(dir / "out.txt");
 
