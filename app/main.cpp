@@ -29,6 +29,14 @@
 
 namespace {
 
+// When the program started, for the start-up time it reports.
+const std::chrono::steady_clock::time_point g_programStart = std::chrono::steady_clock::now();
+
+void logStartup() {
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_programStart).count();
+    engine::log("startup: first frame drawn %.1f ms after the program started", ms);
+}
+
 struct Options {
     bool headless = false;
     bool sample = false;
@@ -131,7 +139,11 @@ int runHeadless(const Options& o) {
 
     std::unique_ptr<engine::Application> app = o.sample ? makeSampleApplication() : makeApplication();
     if (!app->applicationDidFinishLaunching()) return 1;
+    // The first frame is drawn as a window would draw it; later ones only for screenshots.
+    director.setRenderer(renderer.get());
     director.mainLoop(0);
+    director.setRenderer(nullptr);
+    logStartup();
 
     engine::ScriptRunner runner;
     runner.setRenderer(renderer.get());
@@ -176,6 +188,7 @@ int runWindow(const Options& o) {
 
     std::unique_ptr<engine::Application> app = o.sample ? makeSampleApplication() : makeApplication();
     if (!app->applicationDidFinishLaunching()) return 1;
+    bool firstFrame = true;
 
     // Mouse pixels (window points) to engine coordinates.
     auto toEngine = [&](int x, int y) {
@@ -241,6 +254,10 @@ int runWindow(const Options& o) {
         }
         // Fixed steps, so a recorded session replays exactly.
         director.mainLoop(static_cast<float>(director.getAnimationInterval()));
+        if (firstFrame) {
+            firstFrame = false;
+            logStartup();
+        }
         recorder.frame(director.getAnimationInterval());
         if (!director.isAnimating()) SDL_Delay(1);
         next += frame;
