@@ -1,0 +1,124 @@
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/data/FileUtils.h"
+
+namespace engine {
+
+namespace {
+std::atomic<long> g_liveTextures{0};
+
+// A copy of `src` in RGBA32 (R, G, B, A bytes), or null.
+SDL_Surface* toRgba(SDL_Surface* src) {
+    if (!src) return nullptr;
+    return SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+}
+} // namespace
+
+long Texture::liveTextures() { return g_liveTextures.load(); }
+
+Texture::Texture() { ++g_liveTextures; }
+
+Texture::~Texture() {
+    m_backend.reset();
+    if (m_surface) SDL_FreeSurface(m_surface);
+    --g_liveTextures;
+}
+
+bool Texture::initWithSurface(SDL_Surface* owned, const std::string& path) {
+    if (!owned) return false;
+    m_surface = owned;
+    m_width = owned->w;
+    m_height = owned->h;
+    m_path = path;
+    return true;
+}
+
+Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& path) {
+    SDL_Surface* copy = toRgba(surface);
+    if (!copy) return nullptr;
+    auto* t = new Texture();
+    t->initWithSurface(copy, path);
+    t->autorelease();
+    return t;
+}
+
+Texture* Texture::createWithImageData(const std::vector<unsigned char>& bytes, const std::string& path) {
+    if (bytes.empty()) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return nullptr;
+    SDL_Surface* decoded = IMG_Load_RW(rw, 1);
+    if (!decoded) return nullptr;
+    SDL_Surface* rgba = toRgba(decoded);
+    SDL_FreeSurface(decoded);
+    if (!rgba) return nullptr;
+    auto* t = new Texture();
+    t->initWithSurface(rgba, path);
+    t->autorelease();
+    return t;
+}
+
+Texture* Texture::createWithFile(const std::string& path) {
+    std::vector<unsigned char> bytes;
+    Texture* t = nullptr;
+    if (FileUtils::instance().readFile(path, bytes)) t = createWithImageData(bytes, path);
+    if (!t) log("Texture: cannot load picture \"%s\"", path.c_str());
+    return t;
+}
+
+Texture* Texture::createWithPixels(const uint8_t* rgba, int width, int height, const std::string& path) {
+    if (width <= 0 || height <= 0) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    if (rgba) {
+        for (int y = 0; y < height; ++y)
+            std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, rgba + size_t(y) * width * 4, size_t(width) * 4);
+    } else {
+        SDL_memset(s->pixels, 0, size_t(s->pitch) * height);
+    }
+    auto* t = new Texture();
+    t->initWithSurface(s, path);
+    t->autorelease();
+    return t;
+}
+
+Texture* Texture::createSolid(int width, int height, Color4B color, const std::string& path) {
+    if (width <= 0 || height <= 0) return nullptr;
+    std::vector<uint8_t> px(size_t(width) * height * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = color.r; px[i + 1] = color.g; px[i + 2] = color.b; px[i + 3] = color.a;
+    }
+    return createWithPixels(px.data(), width, height, path);
+}
+
+Color4B Texture::pixelAt(int x, int y) const {
+    if (!m_surface || x < 0 || y < 0 || x >= m_width || y >= m_height) return Color4B(0, 0, 0, 0);
+    const uint8_t* p = static_cast<const uint8_t*>(m_surface->pixels) + y * m_surface->pitch + x * 4;
+    return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+void Texture::setPixels(const uint8_t* rgba, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    if (!m_surface || width != m_width || height != m_height) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!s) return;
+        if (m_surface) SDL_FreeSurface(m_surface);
+        m_surface = s;
+        m_width = width;
+        m_height = height;
+    }
+    for (int y = 0; y < height; ++y)
+        std::memcpy(static_cast<uint8_t*>(m_surface->pixels) + y * m_surface->pitch,
+                    rgba + size_t(y) * width * 4, size_t(width) * 4);
+    markDirty();
+}
+
+void Texture::setBackendData(std::unique_ptr<TextureBackendData> data) { m_backend = std::move(data); }
+
+} // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+struct SDL_Vertex;
+
+namespace engine {
+
+// Draws through SDL2's SDL_RenderGeometry, into a window or into an offscreen
+// RGBA surface (SDL's software renderer: needs no display and no SDL_Init).
+// Consecutive triangles with the same texture, blend and clip are sent together.
+class SdlRenderer : public Renderer {
+public:
+    // A renderer for the window (accelerated when available, else software).
+    // Null (and a log line) when SDL cannot make one.
+    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync = true);
+    // An offscreen width x height pixel surface. Null (and a log line) on failure.
+    static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height);
+    ~SdlRenderer() override;
+
+    void beginFrame(const Color4B& clear) override;
+    void endFrame() override;
+    Size outputSize() const override;
+    // Offscreen: a new surface of that size (content lost). Window: nothing (follows the window).
+    void resizeOffscreen(int width, int height);
+
+    void drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                       int indexCount, const BlendFunc& blend, const Program* program) override;
+
+    void pushClipRect(const Rect& worldRect) override;
+    void popClipRect() override;
+
+    void beginMask() override;
+    void beginMaskContent() override;
+    void endMask(float alphaThreshold, bool inverted) override;
+
+    int currentTargetId() const override;
+    bool bindTarget(int id) override;
+
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+    bool saveScreenshot(const std::string& path) override;
+    // One output pixel (origin top-left); transparent black outside.
+    Color4B pixelAt(int x, int y);
+    // The output pixel under an engine-coordinate point.
+    Color4B pixelAtPoint(const Vec2& point);
+
+    // Shows the frame in the window (window mode; endFrame does it too).
+    void present();
+
+    SDL_Renderer* sdlRenderer() const { return m_renderer; }
+    SDL_Surface* offscreenSurface() const { return m_surface; }
+    bool isOffscreen() const { return m_window == nullptr; }
+
+    // The SDL texture for a texture, made (or refreshed) on demand. Null on failure.
+    SDL_Texture* sdlTexture(Texture* texture);
+
+    struct Impl;   // backend state (SdlRenderer.cpp)
+
+private:
+    SdlRenderer();
+    void flush();
+
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Surface* m_surface = nullptr;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace engine
