@@ -26,6 +26,7 @@
 #include "engine/platform/desktop/DesktopHost.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/runner/ScriptRunner.h"
+#include "engine/scene/TextField.h"
 
 namespace {
 
@@ -240,7 +241,13 @@ int runWindow(const Options& o) {
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
                     recorder.line("key back");
-                    director.keypadDispatcher().dispatchBack();
+                    // The back key first takes the keyboard away from a text field being edited.
+                    if (!engine::TextField::handleKey(engine::TextFieldKey::Escape)) director.keypadDispatcher().dispatchBack();
+                } else if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                           engine::TextField::handleKey(engine::TextFieldKey::Return)) {
+                    recorder.line("key return");
+                } else if (e.key.keysym.sym == SDLK_BACKSPACE && engine::TextField::handleKey(engine::TextFieldKey::Backspace)) {
+                    recorder.line("key backspace");
                 } else if (e.key.keysym.sym == SDLK_F9) {
                     recorder.line("background");
                     app->applicationDidEnterBackground();
@@ -248,6 +255,9 @@ int runWindow(const Options& o) {
                     recorder.line("foreground");
                     app->applicationWillEnterForeground();
                 }
+                break;
+            case SDL_TEXTINPUT:
+                if (engine::TextField::handleTextInput(e.text.text)) recorder.line(std::string("type ") + e.text.text);
                 break;
             default: break;
             }

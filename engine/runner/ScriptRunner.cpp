@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/scene/TextField.h"
 #include "engine/director/Director.h"
 #include "engine/input/TouchInput.h"
 #include "engine/platform/Application.h"
@@ -104,8 +105,21 @@ bool ScriptRunner::runLine(const std::string& raw, int lineNumber) {
         stepFrames(1);
     } else if (cmd == "key") {
         std::string key;
-        if (!(in >> key) || key != "back" || !done()) return bad("expected: key back");
-        Director::instance().keypadDispatcher().dispatchBack();
+        if (!(in >> key) || !done()) return bad("expected: key back|return|backspace");
+        if (key == "back") {
+            // The back key first takes the keyboard away from a text field being edited.
+            if (!TextField::handleKey(TextFieldKey::Escape)) Director::instance().keypadDispatcher().dispatchBack();
+        } else if (key == "return") {
+            TextField::handleKey(TextFieldKey::Return);
+        } else if (key == "backspace") {
+            TextField::handleKey(TextFieldKey::Backspace);
+        } else {
+            return bad("expected: key back|return|backspace");
+        }
+    } else if (cmd == "type") {
+        std::string text = rest();
+        if (text.empty()) return bad("expected: type TEXT");
+        if (!TextField::handleTextInput(text)) log("script: no text field has the keyboard; \"%s\" dropped", text.c_str());
     } else if (cmd == "background" || cmd == "foreground") {
         if (!done()) return bad("expected no arguments");
         Application* app = Application::instance();

@@ -11,7 +11,10 @@ class Renderer;
 
 // Runs a headless script on virtual time. One command a line ('#' starts a comment):
 //   wait S | down ID X Y | move ID X Y | up ID X Y | cancel ID | tap X Y |
-//   drag X1 Y1 X2 Y2 S | key back | background | foreground | screenshot PATH | dump PATH
+//   drag X1 Y1 X2 Y2 S | key back|return|backspace | type TEXT | background | foreground |
+//   screenshot PATH | dump PATH
+// `type` and the return and backspace keys go to the text field that has the keyboard;
+// the back key takes the keyboard from such a field before it reaches the scene.
 // Coordinates are engine coordinates. Frames are 1/60 s; touches and keys are
 // delivered between frames; tap and drag step the frames they take.
 class ScriptRunner {
@@ -43,7 +46,7 @@ public:
     // Call after each frame has run, with its length; events recorded later come after it.
     void frame(double dt);
     void touch(const char* kind, int id, Vec2 p);   // kind: down, move, up, cancel
-    void line(const std::string& text);              // key back, background, foreground
+    void line(const std::string& text);              // key back|return|backspace, type TEXT, background, foreground
     void close();
 
 private:
