@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 #include <rapidjson/document.h>
 
+#include "ProgramRun.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,38 +12,11 @@
 #include <sstream>
 #include <string>
 
-namespace fs = std::filesystem;
-
 namespace {
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// Runs the program headless on a script in a fresh directory; returns its exit status.
-class HeadlessRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("mb-e2e-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    int run(const std::string& script, const std::string& extra = "") {
-        std::ofstream(dir / "script.txt") << script;
-        std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy '" MB_PROGRAM
-                          "' --headless --script script.txt --writable '" + (dir / "writable").string() +
-                          "' --log log.txt " + extra + " > out.txt 2>&1";
-        int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    fs::path dir;
-};
+using e2e::readAll;
+namespace fs = std::filesystem;
+using HeadlessRun = e2e::ProgramRun;
 
 TEST_F(HeadlessRun, ScriptWritesScreenshotDumpAndTimedLog) {
     ASSERT_EQ(run("wait 0.5\n"
