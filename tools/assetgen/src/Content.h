@@ -1,0 +1,41 @@
+// The parts of the pack, one function per family of pictures.
+#pragma once
+
+#include "Armature.h"
+#include "Draw.h"
+#include "Pack.h"
+
+#include <map>
+#include <string>
+
+namespace ag {
+
+void makeUi(Pack& pack);           // buttons, banners, pop-ups, help words, more-games pictures
+void makeTools(Pack& pack);        // tool icons and the pictures the tools drag and show
+void makeScenes(Pack& pack);       // backgrounds and the background armatures, loading
+void makePeople(Pack& pack);       // the patients, dress-up figures and show pictures
+void makeEffects(Pack& pack);      // tool effect armatures
+void makeParticles(Pack& pack);    // particle files and their textures
+void makeContactSheet(const Pack& pack, const std::string& path);
+
+// A blank picture of w x h with a labelled card: the stand-in for a name that no drawer knows.
+CanvasPtr labelledCard(int w, int h, const std::string& text, const Rgba& base);
+
+// A full-screen backdrop size: covers 3:4 and taller or wider screens once centred.
+constexpr int kBgW = 1024;
+constexpr int kBgH = 1366;
+
+}  // namespace ag
+
+namespace ag {
+// Pictures kept for the scene previews (not part of the pack): a canvas and the design point of
+// its lower-left corner.
+struct Placed {
+    CanvasPtr canvas;
+    double x0 = 0, y0 = 0;
+};
+std::map<std::string, Placed>& previews();
+void makePreviews(const Pack& pack, const std::string& dir);
+// The patients' named movements, one pose each, for the README.
+void makeMovementSheet(const std::string& path);
+}  // namespace ag
