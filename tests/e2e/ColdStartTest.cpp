@@ -115,4 +115,18 @@ TEST_F(ColdStart, TheMusicSwitchIsKeptAcrossStartsOfTheProgram) {
     EXPECT_NE(saved.find("<key>audio</key>\n\t<true/>"), std::string::npos) << saved;
 }
 
+// The back key ends the program there: the rest of the script is not run, and the settings
+// changed before it are saved.
+TEST_F(ColdStart, TheBackKeyEndsTheProgramWithItsSettingsSaved) {
+    ASSERT_EQ(run("wait 4.5\n"
+                  "tap 194 30\n"
+                  "key back\n"
+                  "dump never.json\n"),
+              0)
+        << readAll(dir / "out.txt");
+    EXPECT_FALSE(e2e::fs::exists(dir / "never.json"));
+    const std::string saved = readAll(dir / "writable" / "UserDefault.plist");
+    EXPECT_NE(saved.find("<key>audio</key>\n\t<false/>"), std::string::npos) << saved;
+}
+
 } // namespace
