@@ -136,6 +136,7 @@ TEST_F(AdsActionFixture, EndCallbackReceivesTheNodeAndMayRemoveIt) {
     AdsAction* a = start(kTypeMopub, 0.5f);
     a->setEndCallback(&owner, &Owner::removeObject);
     Node* target = node;
+    RefPtr<Node> keep(node);   // runToEnd asks the node after the call-back removed it
     runToEnd();
     ASSERT_EQ(owner.seen.size(), 1u);
     EXPECT_EQ(owner.seen[0], target);

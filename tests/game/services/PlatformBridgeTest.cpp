@@ -53,6 +53,7 @@ TEST(UtilsTest, ColorDimSwitchesEverySpriteOfTheSubtree) {
 }
 
 TEST(UtilsTest, TheDarkeningProgramIsRegisteredOnlyOnce) {
+    mbtest::Harness h;   // frames drain the autorelease pool the programs pass through
     Utils::sharedUtils();
     Program* first = ProgramCache::instance().programForKey(Utils::kGrayProgram);
     ASSERT_NE(first, nullptr);
