@@ -49,7 +49,7 @@ TEST_F(LabelTest, GameFontNamesUseTheirMappedFiles) {
         {"Helvetica", "LiberationSans-Regular.ttf"},
         {"Helvetica-Bold", "LiberationSans-Bold.ttf"},
         {"fonts/American Typewriter.ttf", "LiberationMono-Regular.ttf"},
-        {"Brady Bunch Remastered", "LiberationSans-Bold.ttf"},
+        {"Brady Bunch Remastered", "LiberationSansNarrow-Bold.ttf"},
         {"DejaVu Sans", "DejaVuSans.ttf"},
     };
     for (const Case& c : cases) {

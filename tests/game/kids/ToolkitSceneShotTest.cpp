@@ -15,6 +15,7 @@
 #include "kids/KSProgressBar.h"
 #include "kids/KSVisibleRect.h"
 #include "support/Harness.h"
+#include "support/Screenshot.h"
 #include "treatment/Role.h"
 
 using engine::Color4B;
@@ -92,8 +93,7 @@ TEST(ToolkitScene, DrawsABarAPressedButtonAndThePatientMidMovement) {
             << str(dimmed) << " vs " << str(normal);
     }
 
-    const char* dir = std::getenv("MB_SCREENSHOT_DIR");
-    const std::string path = std::string(dir ? dir : ".") + "/toolkit_scene.png";
+    const std::string path = mbtest::screenshotPath("toolkit_scene.png");
     EXPECT_TRUE(renderer->saveScreenshot(path)) << path;
     std::printf("screenshot: %s\n", path.c_str());
 
