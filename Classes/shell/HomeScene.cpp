@@ -140,6 +140,10 @@ void HomeScene::ButtonActions() {
         {DelayTime::create(0.3f), MoveBy::create(1.0f, Vec2(0, 120)), CallFunc::create(step2)}));
 }
 
+HomeScene::~HomeScene() {
+    if (s_HomeScene == this) s_HomeScene = nullptr;
+}
+
 void HomeScene::onEnter() {
     s_HomeScene = this;
     TWPopLayer::onEnter();

@@ -18,10 +18,12 @@ public:
     enum Code { kPlay = 0, kMoreGames = 1, kMusic = 3, kPrivacy = 4, kConfirmOk = 5, kConfirmCancel = 6 };
 
     explicit HomeScene(const char* name) : TWPopLayer(name, false, 0) {}
+    // The last entered home layer stops being named once it is gone.
+    ~HomeScene() override;
 
     static engine::Scene* scene(const std::string& name);
     static HomeScene* create(const std::string& name);
-    // The home layer that entered the running scene last.
+    // The home layer that entered the running scene last; null once that layer is gone.
     static HomeScene* Get() { return s_HomeScene; }
 
     bool init() override;

@@ -9,8 +9,11 @@
 
 #include "engine/base/Clock.h"
 #include "engine/data/FileUtils.h"
+#include "engine/data/UserDefaults.h"
 #include "engine/director/Director.h"
 #include "engine/input/TouchInput.h"
+#include "kids/Singleton.h"
+#include "kids/SoundPlayer.h"
 
 namespace mbtest {
 
@@ -40,6 +43,13 @@ Harness::Harness(const Options& options) {
     auto audio = std::make_unique<engine::RecordingAudioBackend>();
     m_audio = audio.get();
     engine::AudioEngine::setBackend(std::move(audio));
+
+    // The user defaults are read again from this writable directory, and the sound player,
+    // which reads its switch from them when it is made, is made anew: each test starts on
+    // saved settings of its own, as a start of the game would.
+    engine::UserDefaults::instance().reset();
+    delete Singleton<SoundPlayer>::t;
+    Singleton<SoundPlayer>::t = nullptr;
 }
 
 bool Harness::played(const std::string& line) const {

@@ -67,6 +67,13 @@ protected:
     HomeScene* home = nullptr;
 };
 
+TEST_F(HomeSceneTest, TheLastEnteredHomeLayerIsForgottenWhenItIsGone) {
+    EXPECT_EQ(HomeScene::Get(), home);
+    h.run(Scene::create());
+    h.step(2);
+    EXPECT_EQ(HomeScene::Get(), nullptr) << "no pointer to a freed layer";
+}
+
 TEST_F(HomeSceneTest, ButtonsArriveInTurnAndWakeAfterThreeAndAHalfSeconds) {
     EXPECT_EQ(h.scene()->getTag(), 70);
     kids::KSButton* play = home->playButton();
