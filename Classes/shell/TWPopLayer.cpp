@@ -147,16 +147,15 @@ SceneFactory TWPopLayer::returnFunc(int index) {
 
 int TWPopLayer::getSceneCount() { return numSceneFuncs(); }
 
-void TWPopLayer::mapButtonWithIndex(int index, int opener) {
+void TWPopLayer::mapButtonWithIndex(int index, int opener) { openRow(index, opener); }
+
+bool TWPopLayer::openRow(int index, int opener) {
     if (index < 0 || index >= numSceneFuncs()) {
         log("wrongIndex");
-        return;
+        return false;
     }
     const SceneSet& set = SceneSets[index];
-    if (std::strcmp(set.key, "menu") != 0) {
-        LoadScene::goTo(set.configName, kTypeMopub);
-        return;
-    }
+    if (std::strcmp(set.key, "menu") != 0) return LoadScene::goTo(set.configName, kTypeMopub);
     s_mapMenuOpener = opener;
     Node* loading = nullptr;
     if (opener == 1) {
@@ -171,6 +170,7 @@ void TWPopLayer::mapButtonWithIndex(int index, int opener) {
     if (TWPopLayer* menu = TWPopLayer::create(set.configName, opener)) addChild(menu, 100);
     if (loading)
         loading->runAction(Sequence::create({DelayTime::create(4.0f), CallFuncN::create([this](Node* n) { TWPopLayerEnd(n); })}));
+    return true;
 }
 
 void TWPopLayer::TWPopLayerEnd(Node* node) {
@@ -179,14 +179,18 @@ void TWPopLayer::TWPopLayerEnd(Node* node) {
     node->runAction(wait);
 }
 
+// A move the loading scene refuses (a row whose scene is not part of the game) leaves
+// the layer on its own row, so that the next back or next starts from where it is.
 void TWPopLayer::changeToNextScene() {
+    const int from = m_SceneIndex;
     m_SceneIndex = m_SceneIndex + 1 >= numSceneFuncs() ? 0 : m_SceneIndex + 1;
-    mapButtonWithIndex(m_SceneIndex, 2);
+    if (!openRow(m_SceneIndex, 2)) m_SceneIndex = from;
 }
 
 void TWPopLayer::changeToPrevScene() {
+    const int from = m_SceneIndex;
     m_SceneIndex = m_SceneIndex - 1 < 0 ? numSceneFuncs() - 1 : m_SceneIndex - 1;
-    mapButtonWithIndex(m_SceneIndex, 2);
+    if (!openRow(m_SceneIndex, 2)) m_SceneIndex = from;
 }
 
 void TWPopLayer::onSpriteClickDown(kids::KSSprite* sprite, Touch*) {

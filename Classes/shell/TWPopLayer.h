@@ -52,6 +52,8 @@ public:
 
     // Navigation.
     void mapButtonWithIndex(int index, int opener);
+    // As mapButtonWithIndex; false when nothing was opened (a wrong index, a refused row).
+    bool openRow(int index, int opener);
     void changeToNextScene();
     void changeToPrevScene();
     void removeObject(engine::Node* node);

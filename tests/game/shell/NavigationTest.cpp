@@ -100,6 +100,24 @@ TEST_F(ShellNavigation, NextAndPreviousWrapThroughRowNineToTheMapMenuAsAScene) {
     }
 }
 
+// Row 1 (the leisure room) has no scene yet: next from row 0 is refused and the layer stays
+// on row 0, so the following back goes to row 9 and not to row 0 again.
+TEST_F(ShellNavigation, ARefusedNextLeavesTheLayerOnItsOwnRow) {
+    TWPopLayer* layer = runRow(h, "Character/mommy1_doc.plist");
+    RefPtr<TWPopLayer> keep(layer);
+    ASSERT_EQ(layer->getSceneIndex(), 0);
+    layer->changeToNextScene();
+    EXPECT_EQ(layer->getSceneIndex(), 0);
+    EXPECT_EQ(h.log().countContaining("is not a scene of the game; staying here"), 1);
+    h.advance(0.6);
+    EXPECT_EQ(loadingLayer(h), nullptr);
+    layer->changeToPrevScene();
+    EXPECT_EQ(layer->getSceneIndex(), 9);
+    h.advance(0.6);
+    ASSERT_NE(loadingLayer(h), nullptr);
+    EXPECT_EQ(loadingLayer(h)->getIndex(), 6);
+}
+
 TEST_F(ShellNavigation, NextFromRowFiveOpensTheMapMenuOverTheLayer) {
     TWPopLayer* layer = runRow(h, "DressUpShow");
     RefPtr<TWPopLayer> keep(layer);
