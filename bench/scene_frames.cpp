@@ -6,6 +6,7 @@
 //
 //   scene_frames [frames] [config]   (defaults: 600 frames, Character/mommy1_doc.plist)
 //   MB_BENCH_SHOT=dir                also writes dir/scene_frames.png at the end
+//   MB_BENCH_PLAIN=1                 draws without the renderer's rectangle shortcuts (for comparison)
 // Exits with 2 when the median whole frame misses the goal of 4 ms.
 #include <algorithm>
 #include <chrono>
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "scene_frames: no offscreen renderer\n");
         return 1;
     }
+    const bool plain = std::getenv("MB_BENCH_PLAIN") != nullptr;
+    renderer->setRectShortcuts(!plain);
     engine::Scene* scene = Doctor::scene(config);
     if (!scene) {
         std::fprintf(stderr, "scene_frames: %s does not build a treatment scene\n", config.c_str());
@@ -96,8 +99,19 @@ int main(int argc, char** argv) {
     std::printf("scene_frames: %s after all %d tools are done, %d frames at 768x1024 (SDL software renderer)\n",
                 config.c_str(), doctor->m_toolCount, frames);
     std::printf("  particle systems in the scene (most seen): %d\n", particlesSeen);
+    const engine::RenderStats& stats = renderer->lastFrameStats();
+    std::printf("  last frame: %d draw calls, %d triangles, %d batches; rectangle shortcuts %s\n", stats.drawCalls,
+                stats.triangles, stats.batches, plain ? "off" : "on");
     std::printf("  update: median %.3f ms, worst %.3f ms\n", u.median, u.worst);
     std::printf("  draw:   median %.3f ms, worst %.3f ms\n", d.median, d.worst);
     std::printf("  frame:  median %.3f ms, worst %.3f ms   (goal: median under 4 ms)\n", w.median, w.worst);
+    // Where the slowest frames fall (the first frames make the renderer's kept copies).
+    std::vector<int> order(whole.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return whole[size_t(a)] > whole[size_t(b)]; });
+    std::printf("  slowest frames:");
+    for (size_t i = 0; i < std::min<size_t>(5, order.size()); ++i)
+        std::printf(" #%d %.2f ms", order[i], whole[size_t(order[i])]);
+    std::printf("\n");
     return w.median < 4.0 ? 0 : 2;
 }

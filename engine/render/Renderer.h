@@ -26,6 +26,7 @@ struct RenderStats {
     int triangles = 0;
     int batches = 0;       // backend submissions after merging
     int maskLayers = 0;
+    int shortcuts = 0;     // rectangles and quads the backend drew a cheaper way (same pixels)
 };
 
 // Draws a frame as textured, coloured triangles. Nodes call it from draw().

@@ -62,6 +62,16 @@ public:
     // The SDL texture for a texture, made (or refreshed) on demand. Null on failure.
     SDL_Texture* sdlTexture(Texture* texture);
 
+    // Shortcuts of SDL's software renderer (alpha or additive blending, one colour on all four
+    // corners): an upright, unflipped picture drawn as a rectangle skips its fully transparent
+    // rows and columns, and one drawn scaled to the same size frame after frame is drawn from
+    // a copy scaled once; into the offscreen surface, untinted pictures are blended in place
+    // and untinted turned quads go through an unblended scratch layer. The pixels are the same
+    // either way (the blending follows SDL's own rounding, checked when the renderer is made).
+    // On by default; off draws everything through SDL as sent.
+    void setRectShortcuts(bool on);
+    bool rectShortcuts() const;
+
     struct Impl;   // backend state (SdlRenderer.cpp)
 
 private:
