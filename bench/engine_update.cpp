@@ -12,17 +12,9 @@
 #include "engine/scene/Scene.h"
 #include "support/Harness.h"
 
-namespace {
-std::size_t g_allocations = 0;
-}
+#include "AllocationCount.h"
 
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using bench::g_allocations;
 
 namespace {
 
