@@ -1,6 +1,7 @@
 #include "kids/KSPopLayer.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/director/Director.h"
 
@@ -34,10 +35,24 @@ void KSPopLayer::unRegisterTouch(engine::TouchDelegate* delegate) {
     if (it == m_delegates.end()) return;
     m_delegates.erase(it);
     if (m_currentDelegate == delegate) m_currentDelegate = nullptr;
+    for (auto owner = m_touchOwners.begin(); owner != m_touchOwners.end();)
+        owner = owner->second == delegate ? m_touchOwners.erase(owner) : std::next(owner);
 }
 
 bool KSPopLayer::isContainTouch(engine::TouchDelegate* delegate) const {
     return std::find(m_delegates.begin(), m_delegates.end(), delegate) != m_delegates.end();
+}
+
+bool KSPopLayer::holdsTouch(engine::TouchDelegate* delegate) const {
+    for (const auto& owner : m_touchOwners)
+        if (owner.second == delegate) return true;
+    return false;
+}
+
+engine::TouchDelegate* KSPopLayer::ownerOf(engine::Touch* touch) const {
+    if (!touch) return m_currentDelegate;
+    auto it = m_touchOwners.find(touch->getID());
+    return it != m_touchOwners.end() && isContainTouch(it->second) ? it->second : nullptr;
 }
 
 void KSPopLayer::registerWithTouchDispatcher() {
@@ -54,6 +69,7 @@ void KSPopLayer::onExit() {
     engine::ColorLayer::onExit();
     engine::Director::instance().touchDispatcher().removeDelegate(this);
     m_registered = false;
+    m_touchOwners.clear();
 }
 
 bool KSPopLayer::onTouchBegan(engine::Touch* touch) {
@@ -71,26 +87,32 @@ bool KSPopLayer::onTouchBegan(engine::Touch* touch) {
             break;
         }
     }
+    if (touch) {
+        if (m_currentDelegate) m_touchOwners[touch->getID()] = m_currentDelegate;
+        else m_touchOwners.erase(touch->getID());
+    }
     return true;
 }
 
 void KSPopLayer::onTouchMoved(engine::Touch* touch) {
     engine::RefPtr<KSPopLayer> keep(this);
-    if (m_currentDelegate) m_currentDelegate->onTouchMoved(touch);
+    if (engine::TouchDelegate* owner = ownerOf(touch)) owner->onTouchMoved(touch);
 }
 
 void KSPopLayer::onTouchEnded(engine::Touch* touch) {
     engine::RefPtr<KSPopLayer> keep(this);
-    engine::TouchDelegate* current = m_currentDelegate;
+    engine::TouchDelegate* owner = ownerOf(touch);
+    if (touch) m_touchOwners.erase(touch->getID());
     m_currentDelegate = nullptr;
-    if (current) current->onTouchEnded(touch);
+    if (owner) owner->onTouchEnded(touch);
 }
 
 void KSPopLayer::onTouchCancelled(engine::Touch* touch) {
     engine::RefPtr<KSPopLayer> keep(this);
-    engine::TouchDelegate* current = m_currentDelegate;
+    engine::TouchDelegate* owner = ownerOf(touch);
+    if (touch) m_touchOwners.erase(touch->getID());
     m_currentDelegate = nullptr;
-    if (current) current->onTouchCancelled(touch);
+    if (owner) owner->onTouchCancelled(touch);
 }
 
 }  // namespace kids

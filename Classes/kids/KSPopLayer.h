@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <vector>
 
 #include "engine/base/Color.h"
@@ -26,6 +27,8 @@ public:
     void registerTouch(engine::TouchDelegate* delegate);
     void unRegisterTouch(engine::TouchDelegate* delegate);
     bool isContainTouch(engine::TouchDelegate* delegate) const;
+    // Whether some touch now in progress was handed to `delegate`.
+    bool holdsTouch(engine::TouchDelegate* delegate) const;
 
     void onEnter() override;
     void onExit() override;
@@ -41,7 +44,13 @@ public:
     bool m_swallow;
 
 private:
+    // The registered delegate the touch was handed to, or null.
+    engine::TouchDelegate* ownerOf(engine::Touch* touch) const;
+
     bool m_registered = false;
+    // The delegate each touch in progress was handed to, by touch id: with several fingers
+    // down, each finger's moves and release reach the delegate it began on.
+    std::map<int, engine::TouchDelegate*> m_touchOwners;
 };
 
 } // namespace kids

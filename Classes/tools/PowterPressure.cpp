@@ -82,7 +82,7 @@ void PowterPressure::onSpriteClickDown(kids::KSSprite* sprite, Touch*) {
 
 void PowterPressure::onSpriteClickUp(kids::KSSprite* sprite, Touch*) {
     if (!m_tapSprite || sprite != m_tapSprite) return;
-    if (shakerStillHeld()) return;
+    if (holdsTouch(m_tapSprite)) return;   // another finger still holds the shaker
     setPicture(m_tapSprite, kReleased);
 }
 
@@ -91,46 +91,3 @@ void PowterPressure::fixedUpdate() {
     if (m_doctor) m_doctor->restoreMenuBntState(0);
 }
 
-// --- touches through the tool layer ------------------------------------------------------------
-
-bool PowterPressure::onTouchBegan(Touch* touch) {
-    const bool claimed = ToolLayer::onTouchBegan(touch);
-    if (claimed && touch && m_currentDelegate) m_touchOwners[touch->getID()] = m_currentDelegate;
-    return claimed;
-}
-
-bool PowterPressure::routeTo(Touch* touch) {
-    m_currentDelegate = nullptr;
-    if (!touch) return false;
-    auto it = m_touchOwners.find(touch->getID());
-    if (it == m_touchOwners.end()) return false;
-    if (isContainTouch(it->second)) m_currentDelegate = it->second;
-    return m_currentDelegate != nullptr;
-}
-
-void PowterPressure::onTouchMoved(Touch* touch) {
-    if (routeTo(touch)) ToolLayer::onTouchMoved(touch);
-}
-
-void PowterPressure::onTouchEnded(Touch* touch) {
-    const bool owned = routeTo(touch);
-    if (touch) m_touchOwners.erase(touch->getID());
-    if (owned) ToolLayer::onTouchEnded(touch);
-}
-
-void PowterPressure::onTouchCancelled(Touch* touch) {
-    const bool owned = routeTo(touch);
-    if (touch) m_touchOwners.erase(touch->getID());
-    if (owned) ToolLayer::onTouchCancelled(touch);
-}
-
-bool PowterPressure::shakerStillHeld() const {
-    for (const auto& owner : m_touchOwners)
-        if (owner.second == m_tapSprite) return true;
-    return false;
-}
-
-void PowterPressure::onExit() {
-    m_touchOwners.clear();
-    ToolLayer::onExit();
-}

@@ -1,5 +1,4 @@
 #pragma once
-#include <map>
 
 #include "tools/ToolLayer.h"
 
@@ -44,22 +43,6 @@ public:
     // The shaker is let go: its released picture again.
     void onSpriteClickUp(kids::KSSprite* sprite, engine::Touch* touch) override;
 
-    // The layer hands each touch on to the delegate that claimed it, so that
-    // with several fingers down every release reaches the shaker it belongs to.
-    bool onTouchBegan(engine::Touch* touch) override;
-    void onTouchMoved(engine::Touch* touch) override;
-    void onTouchEnded(engine::Touch* touch) override;
-    void onTouchCancelled(engine::Touch* touch) override;
-    void onExit() override;
-
     kids::KSRectSprite* m_tapSprite = nullptr;   // the shaker, a child of the tool layer
     int m_puffCount = 0;                         // taps on the shaker so far
-
-private:
-    // Makes the touch's own delegate the current one (null when it has none); false when it had none.
-    bool routeTo(engine::Touch* touch);
-    // A finger other than the one lifting still holds the shaker.
-    bool shakerStillHeld() const;
-
-    std::map<int, engine::TouchDelegate*> m_touchOwners;   // touch id -> the delegate that claimed it
 };

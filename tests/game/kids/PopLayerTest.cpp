@@ -122,6 +122,26 @@ TEST_F(PopLayers, ForwardsToTheFirstRegisteredDelegateThatClaims) {
     EXPECT_EQ(journal.events, (Events{"2:down", "2:cancel"}));
 }
 
+// With two fingers down, each finger's moves and release reach the delegate it began on,
+// also when the other finger landed on nothing or on another delegate.
+TEST_F(PopLayers, EachFingerKeepsTheDelegateItBeganOn) {
+    Dialog* pop = Dialog::create(true);
+    h.scene()->addChild(pop);
+    spriteIn(pop, 1, {200, 200});
+    spriteIn(pop, 2, {500, 500});
+    h.down(0, {200, 200});
+    h.down(1, {700, 100});   // on no delegate
+    h.move(0, {205, 200});
+    h.down(2, {500, 500});
+    h.move(0, {210, 200});
+    h.move(2, {505, 500});
+    h.up(0, {210, 200});
+    h.up(1, {700, 100});
+    h.up(2, {505, 500});
+    EXPECT_EQ(journal.events, (Events{"1:down", "1:move 1", "2:down", "1:move 2", "2:move 1", "1:up", "2:up"}));
+    EXPECT_FALSE(pop->holdsTouch(nullptr));
+}
+
 TEST_F(PopLayers, UnregisteringTheCurrentDelegateSendsTheRestOfTheTouchNowhere) {
     Dialog* pop = Dialog::create(true);
     h.scene()->addChild(pop);
