@@ -11,6 +11,7 @@
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Scene.h"
 #include "support/Harness.h"
+#include "support/OffscreenScene.h"
 
 namespace rendertest {
 
@@ -23,31 +24,9 @@ inline mbtest::Harness::Options fixtureOptions(engine::Size frame = engine::Size
 
 // A headless application on the render fixtures, drawing every frame into an
 // offscreen surface the size of the frame.
-class RenderFixture : public ::testing::Test {
+class RenderFixture : public mbtest::OffscreenSceneTest {
 protected:
-    explicit RenderFixture(engine::Size frame = engine::Size(768, 1024)) : h(fixtureOptions(frame)) {
-        engine::TextureCache::instance().removeAllTextures();
-        engine::SpriteFrameCache::instance().removeSpriteFrames();
-        renderer = engine::SdlRenderer::createOffscreen(int(frame.width), int(frame.height));
-        engine::Director::instance().setRenderer(renderer.get());
-        engine::Director::instance().setClearColor(engine::Color4B(0, 0, 0, 255));
-        scene = engine::Scene::create();
-        h.run(scene);
-    }
-    ~RenderFixture() override {
-        engine::Director::instance().setRenderer(nullptr);
-        engine::SpriteFrameCache::instance().removeSpriteFrames();
-        engine::TextureCache::instance().removeAllTextures();
-    }
-
-    // Draws one frame.
-    void frame() { h.step(); }
-    // The pixel under an engine-coordinate point.
-    engine::Color4B at(float x, float y) { return renderer->pixelAtPoint(engine::Vec2(x, y)); }
-
-    mbtest::Harness h;
-    std::unique_ptr<engine::SdlRenderer> renderer;
-    engine::Scene* scene = nullptr;
+    explicit RenderFixture(engine::Size frame = engine::Size(768, 1024)) : OffscreenSceneTest(fixtureOptions(frame)) {}
 };
 
 inline bool near(const engine::Color4B& a, const engine::Color4B& b, int tolerance = 3) {

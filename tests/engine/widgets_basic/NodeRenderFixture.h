@@ -11,6 +11,7 @@
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Scene.h"
 #include "support/Harness.h"
+#include "support/OffscreenScene.h"
 
 namespace nodetest {
 
@@ -23,28 +24,10 @@ inline mbtest::Harness::Options optionsFor(const std::string& assetRoot) {
 // A headless application drawing every frame into an offscreen surface of the
 // design size, on black. The asset root is the scene fixtures unless a test
 // class asks for the demo pack (its fonts).
-class NodeRenderFixture : public ::testing::Test {
+class NodeRenderFixture : public mbtest::OffscreenSceneTest {
 protected:
-    explicit NodeRenderFixture(const std::string& assetRoot = mbtest::fixture("scene")) : h(optionsFor(assetRoot)) {
-        engine::TextureCache::instance().removeAllTextures();
-        renderer = engine::SdlRenderer::createOffscreen(768, 1024);
-        engine::Director::instance().setRenderer(renderer.get());
-        engine::Director::instance().setClearColor(engine::Color4B(0, 0, 0, 255));
-        scene = engine::Scene::create();
-        h.run(scene);
-    }
-    ~NodeRenderFixture() override {
-        engine::Director::instance().setRenderer(nullptr);
-        engine::SpriteFrameCache::instance().removeSpriteFrames();
-        engine::TextureCache::instance().removeAllTextures();
-    }
-
-    void frame() { h.step(); }
-    engine::Color4B at(float x, float y) { return renderer->pixelAtPoint(engine::Vec2(x, y)); }
-
-    mbtest::Harness h;
-    std::unique_ptr<engine::SdlRenderer> renderer;
-    engine::Scene* scene = nullptr;
+    explicit NodeRenderFixture(const std::string& assetRoot = mbtest::fixture("scene"))
+        : OffscreenSceneTest(optionsFor(assetRoot)) {}
 };
 
 inline bool near(const engine::Color4B& a, const engine::Color4B& b, int tolerance = 3) {
