@@ -566,4 +566,21 @@ double Rand::uniform(double lo, double hi) { return lo + (hi - lo) * (next() / 4
 
 int Rand::range(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<uint32_t>(hi - lo + 1)); }
 
+void upLabel(cairo_t* cr, const std::string& text, double x, double y, double size, double maxWidth, const Rgba& fill,
+             const Rgba& outline) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, 1, -1);
+    label(cr, text, 0, 0, size, maxWidth, fill, outline);
+    cairo_restore(cr);
+}
+
+void upHeart(cairo_t* cr, double x, double y, double size) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, 1, -1);
+    heart(cr, 0, 0, size);
+    cairo_restore(cr);
+}
+
 }  // namespace ag

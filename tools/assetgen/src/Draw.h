@@ -115,6 +115,11 @@ double textWidth(cairo_t* cr, const std::string& text, double size, Font font = 
 // A label in the pack's style: white letters with a plum outline.
 void label(cairo_t* cr, const std::string& text, double cx, double cy, double size, double maxWidth = 0,
            const Rgba& fill = {1, 1, 1, 1}, const Rgba& outline = {0.36, 0.29, 0.42, 1});
+// The same in y-up drawing: flipped about (x, y) so the letters stand upright.
+void upLabel(cairo_t* cr, const std::string& text, double x, double y, double size, double maxWidth,
+             const Rgba& fill = pal::white, const Rgba& outline = pal::ink);
+// A heart in y-up drawing, flipped about (x, y) so it stands upright.
+void upHeart(cairo_t* cr, double x, double y, double size);
 
 void setFontDirectory(const std::string& dejavuDir);
 

@@ -14,23 +14,6 @@ void stroke(cairo_t* cr, const Rgba& c, double w) {
     cairo_stroke(cr);
 }
 
-void upLabel(cairo_t* cr, const std::string& t, double x, double y, double size, double maxW,
-             const Rgba& fill = pal::white, const Rgba& outline = pal::ink) {
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, 1, -1);
-    label(cr, t, 0, 0, size, maxW, fill, outline);
-    cairo_restore(cr);
-}
-
-void upHeart(cairo_t* cr, double x, double y, double size) {
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, 1, -1);
-    heart(cr, 0, 0, size);
-    cairo_restore(cr);
-}
-
 void bubble(cairo_t* cr, double x, double y, double r) {
     circle(cr, x, y, r);
     paintShape(cr, withAlpha(pal::white, 0.55), withAlpha(pal::sky, 0.95), 2.5, y + r, y - r);

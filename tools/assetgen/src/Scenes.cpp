@@ -163,24 +163,6 @@ void frame(cairo_t* cr, double x, double y, double w, double h, const Rgba& c, i
     }
 }
 
-// Text in y-up drawing: flips locally so letters stand upright.
-void upLabel(cairo_t* cr, const std::string& t, double x, double y, double size, double maxW,
-             const Rgba& fill = pal::white, const Rgba& outline = pal::ink) {
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, 1, -1);
-    label(cr, t, 0, 0, size, maxW, fill, outline);
-    cairo_restore(cr);
-}
-
-void upHeart(cairo_t* cr, double x, double y, double size) {
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, 1, -1);
-    heart(cr, 0, 0, size);
-    cairo_restore(cr);
-}
-
 // The strip banner of a treatment scene: a shelf across the bottom, the rest clear; `front`
 // draws what stands in front of the patient (the tub's front in the bath).
 CanvasPtr stripBanner(const Rgba& c, const DrawFn& front) {
