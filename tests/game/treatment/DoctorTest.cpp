@@ -105,6 +105,16 @@ TEST_F(TreatmentScene, TheEntranceKeepsTouchesOffUntilTheHandHintThenFadesTheBut
     EXPECT_FALSE(hand->isVisible());
 }
 
+TEST_F(TreatmentScene, TheSceneShowsTheBannerAndLeavesTheInterstitialHidden) {
+    AdsHelper::shareAdsHelper()->setAdsVisibility(false);   // as start-up leaves it
+    ads.clearRequests();
+    ASSERT_NE(open(kBath), nullptr);
+    EXPECT_TRUE(ads.isVisible(engine::ADS_TYPE_BANNER));
+    EXPECT_FALSE(ads.isVisible(engine::ADS_TYPE_INTERSTITIAL));
+    const auto& r = ads.requests();
+    EXPECT_EQ(std::count(r.begin(), r.end(), std::string("visible interstitial 1")), 0);
+}
+
 TEST_F(TreatmentScene, TheButtonsSitAtTheScreenEdgesAndTheGroupUnderTheSettingButton) {
     ASSERT_NE(openReady(kMother), nullptr);
     EXPECT_EQ(doctor->m_nextButton->getPosition(), Vec2(W - 52, H - 162));
