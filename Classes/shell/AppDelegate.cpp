@@ -31,6 +31,11 @@ int runningTag() {
 
 constexpr int kTreatmentTag = 66;
 constexpr int kMusicBoxTag = 67;
+
+// The scenes the game tells apart (treatment, leisure with its music box or its
+// feeding game, loading, home). Any other running scene, such as the fade between
+// two of them, only has its sound and frame loop follow the application.
+bool isTaggedScene(int tag) { return tag >= kTreatmentTag && tag <= HomeScene::kSceneTag; }
 } // namespace
 
 AppDelegate::AppDelegate() = default;
@@ -64,9 +69,11 @@ void AppDelegate::applicationDidEnterBackground() {
         sound()->pauseAllEffects();
         sound()->pauseBackGroundMusic();
     }
-    if (SceneAppDx == 0) SceneAppDx = 1;
-    else if (SceneAppDx == 2) SceneAppDx = 0;
-    log("SceneAppDx : %d", SceneAppDx);
+    if (isTaggedScene(runningTag())) {
+        if (SceneAppDx == 0) SceneAppDx = 1;
+        else if (SceneAppDx == 2) SceneAppDx = 0;
+        log("SceneAppDx : %d", SceneAppDx);
+    }
     // Nothing the player changed is lost if the program is ended while away.
     UserDefaults::instance().flush();
 }
@@ -75,6 +82,7 @@ void AppDelegate::applicationWillEnterForeground() {
     Director::instance().startAnimation();
     sound()->resumeAllEffects();
     sound()->resumeBackGroundMusic();
+    if (!isTaggedScene(runningTag())) return;
     if (SceneAppDx == 1) {
         if (runningTag() == LoadScene::kSceneTag) {
             SceneAppDx = 0;

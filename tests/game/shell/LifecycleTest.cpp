@@ -5,6 +5,8 @@
 
 #include "engine/anim/Armature.h"
 #include "engine/data/UserDefaults.h"
+#include "engine/director/Director.h"
+#include "engine/director/Transition.h"
 #include "engine/platform/ads/AdsManager.h"
 #include "engine/platform/ads/scripted/ScriptedAdsBackend.h"
 #include "engine/scene/Scene.h"
@@ -18,6 +20,7 @@
 using namespace engine;
 
 namespace {
+
 
 // Going away and coming back on scenes carrying the tags the game tests.
 class Lifecycle : public ::testing::Test {
@@ -113,6 +116,32 @@ TEST_F(Lifecycle, SoundIsPausedOnlyWhenOnOrInTheMusicBoxButAlwaysResumed) {
         EXPECT_EQ(h.audio().count("resume all"), 1);
         EXPECT_EQ(h.audio().count("music resume"), 1);
     }
+}
+
+TEST_F(Lifecycle, DuringAFadeOnlyTheSoundAndTheFrameLoopFollowTheApp) {
+    runTagged(70);
+    Scene* next = Scene::create();
+    next->setTag(66);
+    Director::instance().replaceScene(TransitionFade::create(0.5f, next, Color3B::white()));
+    h.step(3);
+    ASSERT_EQ(h.scene()->getTag(), -1);   // the transition runs
+    h.audio().clearLines();
+    away();
+    EXPECT_EQ(AppDelegate::SceneAppDx, 0);
+    EXPECT_EQ(h.audio().count("pause all"), 1);
+    back();
+    EXPECT_EQ(AppDelegate::SceneAppDx, 0);
+    EXPECT_EQ(h.audio().count("resume all"), 1);
+    EXPECT_EQ(app.resumeOverlay(), nullptr);
+    EXPECT_FALSE(requested("remove banner"));
+    h.advance(1);
+    ASSERT_EQ(h.scene(), next);
+    EXPECT_EQ(overlay(), nullptr);
+    // The next stay away on the treatment scene arms the overlay as usual.
+    away();
+    EXPECT_EQ(AppDelegate::SceneAppDx, 1);
+    back();
+    EXPECT_NE(overlay(), nullptr);
 }
 
 } // namespace
