@@ -95,6 +95,7 @@ void AppDelegate::applicationWillEnterForeground() {
                     running->addChild(overlay, 9587);
                     kids::KSVisibleRect::setPosition(overlay, 384, 512, kids::BorderNone, kids::BorderNone);
                     m_resumeOverlay = overlay;
+                    m_overlayWaiting = false;
                     GameArmature::playFirst(overlay);
                     overlay->getAnimation()->setMovementEventListener(this, &AppDelegate::AppDeleteActionEnd_andriod);
                 }
@@ -110,7 +111,9 @@ void AppDelegate::applicationWillEnterForeground() {
 }
 
 void AppDelegate::AppDeleteActionEnd_andriod(Armature*, MovementEventType, const char*) {
-    if (!m_resumeOverlay) return;
+    // The loading movement loops and reports every pass: one overlay, one ad wait.
+    if (!m_resumeOverlay || m_overlayWaiting) return;
+    m_overlayWaiting = true;
     bool bannerAfter = runningTag() != HomeScene::kSceneTag;
     AdsAction* wait = AdsAction::create(nullptr, 4.0f, kTypeMopub, bannerAfter);
     wait->setEndCallback(this, &AppDelegate::removeObject);

@@ -144,4 +144,21 @@ TEST_F(Lifecycle, DuringAFadeOnlyTheSoundAndTheFrameLoopFollowTheApp) {
     EXPECT_NE(overlay(), nullptr);
 }
 
+TEST_F(Lifecycle, OneReturnMakesOneAdWaitHoweverManyEventsTheOverlaySends) {
+    runTagged(66);
+    away();
+    const std::size_t mark = ads.requests().size();
+    const int resets = h.log().count("Reset STAdsDelegate");
+    back();
+    ASSERT_NE(overlay(), nullptr);
+    // The loading movement loops: its start and every pass send an event.
+    h.advance(3);
+    EXPECT_EQ(h.log().count("Reset STAdsDelegate") - resets, 1);
+    EXPECT_EQ(std::count(ads.requests().begin() + static_cast<long>(mark), ads.requests().end(),
+                         std::string("show interstitial")), 1);
+    h.advance(10);
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_EQ(h.log().count("AdsAction::stop"), 1);
+}
+
 } // namespace
