@@ -7,6 +7,7 @@
 #include "engine/data/UserDefaults.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
+#include "kids/KSTouchShield.h"
 #include "kids/KSVisibleRect.h"
 #include "kids/Singleton.h"
 #include "kids/SoundPlayer.h"
@@ -97,6 +98,8 @@ void AppDelegate::applicationWillEnterForeground() {
                     m_resumeOverlay = overlay;
                     m_overlayWaiting = false;
                     GameArmature::playFirst(overlay);
+                    // The scene below is covered: it gets no touches until the overlay goes.
+                    if (kids::KSTouchShield* shield = kids::KSTouchShield::create()) overlay->addChild(shield);
                     overlay->getAnimation()->setMovementEventListener(this, &AppDelegate::AppDeleteActionEnd_andriod);
                 }
             }

@@ -121,7 +121,8 @@ TEST_F(HomeSceneTest, TheMusicSwitchPersistsAndTheMapMenuRefreshesTheHomeButton)
     EXPECT_EQ(pictureOf(home->musicButton()), "Image/EAR-UI/music.png");
 
     home->mapButtonWithIndex(6, 1);
-    h.advance(1.0);   // dropped in
+    h.advance(11.0);   // dropped in, and the loading overlay over it has gone
+    ASSERT_EQ(loadingOverlay(), nullptr);
     TWPopLayer* menu = mapMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(menu->getMusicButton(), nullptr);
@@ -167,6 +168,28 @@ TEST_F(HomeSceneTest, PrivacyAsksFirstAndOpensTheAddressOnlyOnOk) {
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/privacy"});
     unsetenv("MB_PRIVACY_URL");
     HostServices::setCurrent(nullptr);
+}
+
+TEST_F(HomeSceneTest, TheLoadingOverlayKeepsTouchesFromTheMapMenuUntilItGoes) {
+    h.advance(3.5);
+    h.tap(centreOf(home->playButton()));
+    h.advance(2.6);   // the menu has dropped in under the overlay
+    TWPopLayer* menu = mapMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(loadingOverlay(), nullptr);
+    kids::KSButton* close = nullptr;
+    for (Node* n : menu->getBgArmature()->getChildren())
+        for (Node* item : n->getChildren())
+            if (auto* b = dynamic_cast<kids::KSButton*>(item); b && b->getUserCode() == 0) close = b;
+    ASSERT_NE(close, nullptr);
+    h.tap(centreOf(close));
+    h.step();
+    EXPECT_EQ(mapMenu(), menu) << "a tap under the overlay closed the menu";
+    h.advance(12);
+    ASSERT_EQ(loadingOverlay(), nullptr);
+    h.tap(centreOf(close));
+    h.step();
+    EXPECT_EQ(mapMenu(), nullptr);
 }
 
 class TallHomeSceneTest : public HomeSceneTest {

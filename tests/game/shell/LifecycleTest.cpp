@@ -9,6 +9,7 @@
 #include "engine/director/Transition.h"
 #include "engine/platform/ads/AdsManager.h"
 #include "engine/platform/ads/scripted/ScriptedAdsBackend.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "kids/Singleton.h"
 #include "kids/SoundPlayer.h"
@@ -20,6 +21,20 @@
 using namespace engine;
 
 namespace {
+
+// A layer of the scene below that counts the touches it is offered.
+class CountingLayer : public Layer {
+public:
+    static CountingLayer* create() {
+        auto* l = new CountingLayer();
+        l->init();
+        l->setTouchEnabled(true);
+        l->autorelease();
+        return l;
+    }
+    bool onTouchBegan(Touch*) override { ++began; return true; }
+    int began = 0;
+};
 
 
 // Going away and coming back on scenes carrying the tags the game tests.
@@ -159,6 +174,23 @@ TEST_F(Lifecycle, OneReturnMakesOneAdWaitHoweverManyEventsTheOverlaySends) {
     h.advance(10);
     EXPECT_EQ(overlay(), nullptr);
     EXPECT_EQ(h.log().count("AdsAction::stop"), 1);
+}
+
+TEST_F(Lifecycle, TheResumeOverlayKeepsTouchesFromTheSceneBelowUntilItGoes) {
+    Scene* s = runTagged(66);
+    CountingLayer* below = CountingLayer::create();
+    s->addChild(below);
+    h.step();
+    away();
+    back();
+    ASSERT_NE(overlay(), nullptr);
+    h.tap(Vec2(384, 300));
+    h.tap(Vec2(100, 900), 1);
+    EXPECT_EQ(below->began, 0);
+    h.advance(12);
+    ASSERT_EQ(overlay(), nullptr);
+    h.tap(Vec2(384, 300));
+    EXPECT_EQ(below->began, 1);
 }
 
 } // namespace
