@@ -168,9 +168,15 @@ void HomeScene::btnCallback(Ref* sender) {
     if (!button) return;
     switch (button->getUserCode()) {
     case kPlay:
+        // A second tap while the first one's menu is on its way would open a second menu.
+        if (m_mapOpening) break;
+        m_mapOpening = true;
         m_playButton->runAction(Sequence::create(
             {Spawn::create({RotateBy::create(1.5f, 720), ScaleTo::create(1.5f, 0)}),
-             CallFunc::create([this] { mapButtonWithIndex(6, 1); }),
+             CallFunc::create([this] {
+                 mapButtonWithIndex(6, 1);
+                 m_mapOpening = false;
+             }),
              Spawn::create({RotateBy::create(1.5f, 720), ScaleTo::create(1.5f, 0)})}));
         sound()->playEffectWithName("Sound/play_out.mp3");
         break;

@@ -170,6 +170,22 @@ TEST_F(HomeSceneTest, PrivacyAsksFirstAndOpensTheAddressOnlyOnOk) {
     HostServices::setCurrent(nullptr);
 }
 
+TEST_F(HomeSceneTest, ADoubleTapOnPlayOpensOneMapMenu) {
+    h.advance(3.5);
+    h.tap(centreOf(home->playButton()));
+    h.advance(0.2);
+    h.tap(centreOf(home->playButton()));
+    h.advance(3.5);
+    int menus = 0, overlays = 0;
+    for (Node* n : home->getChildren()) {
+        menus += dynamic_cast<TWPopLayer*>(n) && n->getZOrder() == 100;
+        overlays += dynamic_cast<Armature*>(n) && n->getZOrder() == 1000;
+    }
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(overlays, 1);
+    EXPECT_EQ(h.audio().countStartingWith("effect play Sound/play_out.mp3"), 1);
+}
+
 TEST_F(HomeSceneTest, TheLoadingOverlayKeepsTouchesFromTheMapMenuUntilItGoes) {
     h.advance(3.5);
     h.tap(centreOf(home->playButton()));
