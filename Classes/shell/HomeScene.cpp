@@ -226,8 +226,14 @@ void HomeScene::btnOpenURL(Ref* sender) {
     if (button->getUserCode() == kConfirmOk) {
         log("tag == MENU_TYPE_6\n\n\n\n");
         std::string url = HostServices::current().privacyPolicyUrl();
-        if (url.empty()) log("HomeScene: no privacy-policy address is set");
-        else Utils::sharedUtils()->openURL(url);
+        if (url.empty()) {
+            // Say so to the player, not only in the log.
+            log("HomeScene: no privacy-policy address is set");
+            Utils::sharedUtils()->messageBox("Privacy Policy", "No privacy-policy address is set on this device.",
+                                             "OK", 0);
+        } else {
+            Utils::sharedUtils()->openURL(url);
+        }
     } else if (button->getUserCode() == kConfirmCancel) {
         log("tag == MENU_TYPE_7\n\n\n\n");
     }

@@ -170,6 +170,34 @@ TEST_F(HomeSceneTest, PrivacyAsksFirstAndOpensTheAddressOnlyOnOk) {
     HostServices::setCurrent(nullptr);
 }
 
+TEST_F(HomeSceneTest, WithNoPrivacyAddressOkTellsThePlayerInAMessageBox) {
+    struct Host : HostServices {
+        std::string moreGamesUrl() override { return ""; }
+        void openUrl(const std::string& url) override { opened.push_back(url); }
+        void showMessageBox(const std::string& title, const std::string& message, const std::string&) override {
+            boxes.push_back(title + ": " + message);
+        }
+        std::vector<std::string> opened, boxes;
+    } host;
+    HostServices::setCurrent(&host);
+    h.advance(3.5);
+    h.tap(centreOf(home->privacyButton()));
+    Node* confirm = home->getChildByTag(HomeScene::kConfirmTag);
+    ASSERT_NE(confirm, nullptr);
+    kids::KSButton* ok = nullptr;
+    for (Node* n : confirm->getChildren())
+        if (auto* b = dynamic_cast<kids::KSButton*>(n); b && b->getUserCode() == HomeScene::kConfirmOk) ok = b;
+    ASSERT_NE(ok, nullptr);
+    h.tap(centreOf(ok));
+    h.step();
+    HostServices::setCurrent(nullptr);
+    EXPECT_TRUE(host.opened.empty());
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_NE(host.boxes[0].find("privacy"), std::string::npos) << host.boxes[0];
+    EXPECT_EQ(home->getChildByTag(HomeScene::kConfirmTag), nullptr);
+    EXPECT_TRUE(home->playButton()->isEnabled());
+}
+
 TEST_F(HomeSceneTest, ADoubleTapOnPlayOpensOneMapMenu) {
     h.advance(3.5);
     h.tap(centreOf(home->playButton()));
