@@ -822,7 +822,9 @@ TEST_F(ReturnFromBackground, ADraggedToolGetsTouchUpWithoutATouchAndGoesBackToTh
     h.step();
     EXPECT_EQ(calls().size(), before);
     EXPECT_EQ(FakeTool::alive(), 0);
-    // The strip works again.
+    // The strip works again once the resume overlay over it has gone.
+    h.advance(5);
+    ASSERT_EQ(app.resumeOverlay()->getParent(), nullptr);
     h.tap(icon(0));
     EXPECT_EQ(count("touchDown icon"), 2);
 }
