@@ -344,6 +344,39 @@ TEST_F(TreatmentScene, ATapWithoutMovingSendsTouchDownThenOneTouchUpAndTheToolIs
     }
 }
 
+// The system takes the finger away (a call comes in, a gesture of the system):
+// the drag ends as a release outside every target does, and the scene is free.
+TEST_F(TreatmentScene, ACancelledDragEndsAsAReleaseOutsideAndTheStripTakesTouchesAgain) {
+    ASSERT_NE(openReady(kMother), nullptr);
+    for (int moves : {0, 1, 5}) {
+        SCOPED_TRACE(moves);
+        FakeTool::journal().clear();
+        const Vec2 at = icon(2);
+        h.down(0, at);
+        h.step();
+        ASSERT_TRUE(toolLayerInScene());
+        for (int k = 1; k <= moves; ++k) {
+            h.move(0, at + Vec2(0, 20.0f * k));
+            h.step();
+        }
+        h.cancel(0);
+        h.step();
+        EXPECT_EQ(count("touchUp tool") + count("touchUp icon"), 1);
+        EXPECT_FALSE(toolLayerInScene());
+        EXPECT_FALSE(toolSprite(2)->isVisible());
+        EXPECT_TRUE(doctor->m_iconSprites[2]->getChildByTag(ToolIconImage)->isVisible());
+        EXPECT_EQ(doctor->m_usingSprite, nullptr);
+        EXPECT_EQ(engine::UserDefaults::instance().getIntegerForKey("DoctorState"), Doctor::Nothing);
+        // Not frozen: another icon picks its tool up.
+        h.down(1, icon(0));
+        h.step();
+        EXPECT_EQ(count("touchDown icon"), 2);
+        h.up(1, icon(0));
+        h.step();
+        EXPECT_FALSE(toolLayerInScene());
+    }
+}
+
 TEST_F(TreatmentScene, AReleaseOutsideTheTargetsCancelsTheTool) {
     ASSERT_NE(openReady(kMother), nullptr);
     const Vec2 finger = icon(2);
