@@ -176,6 +176,10 @@ void Doctor::buildStrip() {
     m_toolStrip->setOnScrollingListener([this](ScrollView*) { onScrolling(); });
     kids::KSVisibleRect::setPosition(m_toolStrip, W * 0.5f, 50 + (banHeight - H) * 0.5f, kids::BorderNone,
                                      kids::BorderNone);
+    // The strip lives in the banner's space, and the banner already stands in the
+    // centred design area: across, the strip is centred on the screen, not moved by
+    // the design offset a second time.
+    m_toolStrip->setPositionX(m_bgBan->convertToNodeSpace(Vec2(W * 0.5f, 0)).x);
     m_toolStrip->setDirection(ScrollDirection::Horizontal);
     m_widgetWindow->addChild(m_toolStrip);
     m_toolStrip->setContainerSize(Size(2 * W, H / 5));

@@ -154,6 +154,30 @@ TEST_F(TreatmentScene, AFingerBetweenIconsScrollsTheStripWhoseEndsHoldIt) {
     EXPECT_FLOAT_EQ(strip->getContentOffset().y, oy);
 }
 
+// Whatever the screen's shape, the strip spans the screen as on 3:4: three icons
+// to a screen width, the first one at the left edge, the third one inside the right edge.
+TEST_F(TreatmentScene, TheStripSpansTheScreenOnEveryShape) {
+    for (engine::Size frame : {engine::Size(768, 1024), engine::Size(1200, 1200), engine::Size(540, 1170)}) {
+        SCOPED_TRACE(frame.width);
+        engine::Director::instance().setFrameSize(frame);
+        mbtest::fitGameScreen();
+        const float w = engine::Director::instance().getVisibleSize().width;
+        ASSERT_NE(openReady(kMother), nullptr);
+        engine::ScrollView* strip = doctor->m_toolStrip;
+        const Vec2 left = strip->convertToWorldSpace(Vec2(0, 0));
+        const Vec2 right = strip->convertToWorldSpace(Vec2(strip->getContentSize().width, 0));
+        EXPECT_NEAR(left.x, 0, 0.5f);
+        EXPECT_NEAR(right.x, w, 0.5f);
+        EXPECT_NEAR(icon(0).x, 140, 0.5f);
+        EXPECT_NEAR(icon(2).x, 2 * w / 3 + 140, 0.5f);
+        EXPECT_LT(icon(2).x + 70, w);
+        // The banner under the strip reaches both sides.
+        const engine::Rect ban = doctor->m_bgBan->getBoundingBox();
+        EXPECT_LE(ban.minX(), 0);
+        EXPECT_GE(ban.maxX(), w);
+    }
+}
+
 TEST_F(TreatmentScene, ThePatientPlaysTheRequestedMovementAtTheThreeSecondTick) {
     ASSERT_NE(openReady(kMother), nullptr);
     ASSERT_NE(doctor->m_role, nullptr);

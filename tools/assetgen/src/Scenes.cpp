@@ -165,19 +165,21 @@ void frame(cairo_t* cr, double x, double y, double w, double h, const Rgba& c, i
 
 // The strip banner of a treatment scene: a shelf across the bottom, the rest clear; `front`
 // draws what stands in front of the patient (the tub's front in the bath).
+// 1280 wide around the design area's middle, so that it reaches both sides of a
+// square screen (1024 design units across) as well as of a 3:4 one.
 CanvasPtr stripBanner(const Rgba& c, const DrawFn& front) {
-    const double x0 = 0, x1 = 768, y0 = 518 - 600, y1 = 518 + 600;
+    const double x0 = 384 - 640, x1 = 384 + 640, y0 = 518 - 600, y1 = 518 + 600;
     return drawBox(x0, y0, x1, y1, [&](cairo_t* cr) {
         if (front) front(cr);
         cairo_move_to(cr, x0, y0);
         cairo_line_to(cr, x0, 160);
-        cairo_curve_to(cr, 200, 180, 568, 180, x1, 160);
+        cairo_curve_to(cr, x0 + 330, 180, x1 - 330, 180, x1, 160);
         cairo_line_to(cr, x1, y0);
         cairo_close_path(cr);
         paintShape(cr, withAlpha(c, 0.88), 6, 180, y0);
-        roundRect(cr, x0 + 20, 150, x1 - 40, 14, 7);
+        roundRect(cr, x0 + 20, 150, x1 - x0 - 40, 14, 7);
         fillFlat(cr, withAlpha(pal::white, 0.5));
-        for (double x = 40; x < 760; x += 60) {
+        for (double x = x0 + 40; x < x1 - 8; x += 60) {
             circle(cr, x, 30, 6);
             fillFlat(cr, withAlpha(pal::white, 0.35));
         }
