@@ -698,10 +698,10 @@ void Doctor::showHelpWords(const std::string& key) {
                                      kids::BorderBottom);
     addChild(words, 14);
     m_helpWords = words;
-    // It slides in by its whole width, so a banner of any width ends on screen
-    // against the right edge, and slides back out.
-    words->runAction(Sequence::create({MoveBy::create(1, Vec2(-w, 0)), DelayTime::create(2),
-                                       MoveBy::create(1, Vec2(w, 0)), CallFuncN::create([this](Node* n) {
+    // It slides in until its middle is 80 inside the right edge (the help pictures
+    // keep what they show in that part), stays 2 s and slides back out.
+    words->runAction(Sequence::create({MoveBy::create(1, Vec2(-80 - w * 0.5f, 0)), DelayTime::create(2),
+                                       MoveBy::create(1, Vec2(80 + w * 0.5f, 0)), CallFuncN::create([this](Node* n) {
                                            if (m_helpWords == n) m_helpWords = nullptr;
                                            n->removeFromParentAndCleanup(true);
                                        })}));

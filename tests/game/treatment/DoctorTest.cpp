@@ -13,6 +13,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchInput.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Sprite.h"
 #include "kids/KSButton.h"
@@ -261,16 +262,40 @@ TEST_F(TreatmentScene, APickUpSquashesTheIconHandsTheFingerToTheToolAndShowsItsH
     ASSERT_EQ(banners.size(), 1u);
     engine::NineSliceSprite* help = banners[0];
     EXPECT_EQ(help->getZOrder(), 14);
-    const float w = help->getContentSize().width;
     h.advance(0.8);   // 1.1 s after the pick-up
-    EXPECT_NEAR(help->getPositionX(), W - w * 0.5f, 1);
+    // In by 80 + half its width: its middle stops 80 inside the right edge.
+    EXPECT_NEAR(help->getPositionX(), W - 80, 1);
     EXPECT_NEAR(help->getPositionY(), 50 + H * 0.25f, 0.5);
-    EXPECT_NEAR(help->getPositionX() + w * 0.5f, W, 1);   // whole on screen
     h.up(0, finger + Vec2(0, 80));
     h.step();
     h.advance(3.0);
     EXPECT_TRUE(h.findAll<engine::NineSliceSprite>(doctor).empty());
     EXPECT_EQ(doctor->m_helpWords, nullptr);
+}
+
+// A banner's middle stops 80 inside the right edge: every help picture keeps what
+// it shows in the part that is then on screen, and is see-through beyond it.
+TEST(HelpBanners, ShowEverythingInThePartThatSlidesOnScreen) {
+    mbtest::Harness h;
+    int checked = 0;
+    for (const char* key : {"S1_sphygmomanometer", "S1_b", "S1_stethoscope", "S1_thermometer", "S1_vitamin",
+                            "S1_weight", "S3_soap", "S3_showerheads", "S3_towel", "S3_thermometer", "S4_diapers",
+                            "S4_nipple", "S4_powder", "S4_milk", "S4_toy"}) {
+        SCOPED_TRACE(key);
+        const ToolSet* row = findToolSet(key);
+        ASSERT_NE(row, nullptr);
+        engine::RefPtr<engine::Texture> picture(engine::Texture::createWithFile(row->helpImage));
+        ASSERT_NE(picture.get(), nullptr);
+        const int w = picture->width(), shown = w / 2 + 80;
+        int opaqueInside = 0, opaqueOutside = 0;
+        for (int y = 0; y < picture->height(); ++y)
+            for (int x = 0; x < w; ++x)
+                if (picture->pixelAt(x, y).a > 8) ++(x < shown ? opaqueInside : opaqueOutside);
+        EXPECT_EQ(opaqueOutside, 0) << "of " << w << " columns " << w - shown << " stay beyond the edge";
+        EXPECT_GT(opaqueInside, shown * picture->height() / 2);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 15);
 }
 
 TEST_F(TreatmentScene, AVoiceOverPlaysOnTheFirstPickUpOnlyAndNeverForTheScanner) {

@@ -48,9 +48,17 @@ CanvasPtr banner(int w, int h, const Rgba& base, const std::string& title, const
     return c;
 }
 
+// The treatment scene slides a help picture in until its middle is 80 inside the
+// right edge: the banner (420 wide) fills the picture's left part, which then ends
+// 12 inside the edge, and the rest of the picture, still beyond the edge, is clear.
 void helpWords(Pack& pack, const std::string& name, const std::string& title, const std::string& hint,
                const Rgba& base) {
-    pack.picture("Image/EAR-UI/help_words/" + name + ".png", banner(420, 130, base, title, hint), title);
+    const int shown = 420, margin = 12, width = 2 * (shown + margin - 80);
+    auto inner = banner(shown, 130, base, title, hint);
+    auto c = makeCanvas(width, 130);
+    cairo_set_source_surface(c->cr(), inner->surface(), 0, 0);
+    cairo_paint(c->cr());
+    pack.picture("Image/EAR-UI/help_words/" + name + ".png", c, title);
 }
 
 }  // namespace
