@@ -23,7 +23,7 @@ CanvasPtr labelledCard(int w, int h, const std::string& text, const Rgba& base);
 
 // A full-screen backdrop size: covers 3:4 and taller or wider screens once centred.
 constexpr int kBgW = 1024;
-constexpr int kBgH = 1366;
+constexpr int kBgH = 1700;   // covers 768 x 1664, the design units of a 9:19.5 phone
 
 }  // namespace ag
 
