@@ -298,6 +298,51 @@ TEST(HelpBanners, ShowEverythingInThePartThatSlidesOnScreen) {
     EXPECT_EQ(checked, 15);
 }
 
+// A done tool's check mark (the star at scale 0.2, its middle at (98, 36) of the
+// 140 x 140 icon) covers the icon picture's lower right: no letter of the tool's
+// name may lie there. Letters are white with a dark ink outline.
+TEST(StripIcons, TheCheckMarkLeavesTheToolsNameReadable) {
+    mbtest::Harness h;
+    auto isInk = [](engine::Color4B c) {
+        return c.a > 200 && std::abs(c.r - 0x5c) + std::abs(c.g - 0x4a) + std::abs(c.b - 0x6b) < 60;
+    };
+    auto isWhite = [](engine::Color4B c) { return c.a > 200 && c.r > 235 && c.g > 235 && c.b > 235; };
+    int pictures = 0;
+    for (const char* config : {kMother, kBath, kCare}) {
+        const engine::Value plist = engine::Plist::readFile(config);
+        for (const engine::Value& name : plist["ToolNames"].asArray()) {
+            const std::string file = plist[name.asString()]["iconImg"].asString();
+            SCOPED_TRACE(file);
+            engine::RefPtr<engine::Texture> picture(engine::Texture::createWithFile(file));
+            ASSERT_NE(picture.get(), nullptr);
+            // The picture is centred on the icon; the check mark's box in its pixels (rows downwards).
+            const int ox = (140 - picture->width()) / 2, oy = (140 - picture->height()) / 2;
+            const int x0 = 68 - ox, x1 = 128 - ox, y0 = picture->height() - (66 - oy), y1 = picture->height() - (6 - oy);
+            // White pixels with an ink outline next to them, in a box of the picture.
+            auto letters = [&](int left, int top, int right, int bottom) {
+                int n = 0;
+                for (int y = std::max(0, top); y < std::min(picture->height(), bottom); ++y)
+                    for (int x = std::max(0, left); x < std::min(picture->width(), right); ++x) {
+                        if (!isWhite(picture->pixelAt(x, y))) continue;
+                        bool outlined = false;
+                        for (int dy = -2; dy <= 2 && !outlined; ++dy)
+                            for (int dx = -2; dx <= 2 && !outlined; ++dx)
+                                outlined = isInk(picture->pixelAt(x + dx, y + dy));
+                        n += outlined;
+                    }
+                return n;
+            };
+            // The name is written along the top, above the drawing, where the check mark never comes.
+            const int nameLetters = letters(0, 0, picture->width(), 24);
+            const int underCheck = letters(x0, y0, x1, y1);
+            EXPECT_GT(nameLetters, 40);
+            EXPECT_LT(underCheck, nameLetters / 2);
+            ++pictures;
+        }
+    }
+    EXPECT_EQ(pictures, 15);
+}
+
 TEST_F(TreatmentScene, AVoiceOverPlaysOnTheFirstPickUpOnlyAndNeverForTheScanner) {
     ASSERT_NE(openReady(kMother), nullptr);
     struct Case { int index; const char* voiceover; int expected; };

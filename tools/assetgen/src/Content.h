@@ -35,6 +35,8 @@ struct Placed {
     double x0 = 0, y0 = 0;
 };
 std::map<std::string, Placed>& previews();
+// The bath's soap bar in a w x h picture (y down), as the dragged soap shows it.
+void soapBar(cairo_t* cr, double w, double h);
 void makePreviews(const Pack& pack, const std::string& dir);
 // The patients' named movements, one pose each, for the README.
 void makeMovementSheet(const std::string& path);
