@@ -89,7 +89,7 @@ bool ListTableViewNode::init(float x, float y, int tag) {
     m_listConfig = cfg.dict();
     if (hasBg) {
         int z = m_listConfig.has("BgZorder") ? m_listConfig["BgZorder"].asInt(kDefaultBgZ) : kDefaultBgZ;
-        if (engine::Sprite* picture = engine::Sprite::create(bg)) {
+        if (engine::Sprite* picture = engine::FileUtils::instance().exists(bg) ? engine::Sprite::create(bg) : nullptr) {
             if (m_owner) m_owner->addChild(picture, z, kBgTag);
             setContentSize(engine::Director::instance().getVisibleSize());
             kids::KSVisibleRect::setPosition(picture, bgLocation.x, bgLocation.y, kids::BorderLeft, kids::BorderAbsoluteY);

@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Parse.h"
+#include "engine/data/FileUtils.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -81,7 +82,7 @@ bool ListTableViewNode1::init(float x, float y, int tag) {
     m_tagBase = static_cast<int>(start.x);
 
     if (bg != "empty") {
-        if (engine::Sprite* picture = engine::Sprite::create(bg)) {
+        if (engine::Sprite* picture = engine::FileUtils::instance().exists(bg) ? engine::Sprite::create(bg) : nullptr) {
             kids::KSVisibleRect::setPosition(picture, bgLocation.x, bgLocation.y, kids::BorderLeft, kids::BorderAbsoluteY);
             if (m_owner) m_owner->addChild(picture, kBgZ, static_cast<int>(bgTag.x));
         } else {
