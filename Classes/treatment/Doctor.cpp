@@ -138,7 +138,7 @@ bool Doctor::init() {
     const std::string name = getRoleKey();
     char path[256];
     std::snprintf(path, sizeof path, "Character/%s/%s", name.c_str(), name.c_str());
-    m_role = Role::create(path, pointFromString(m_config["CentrePoint"].asString()), name.c_str());
+    m_role = Role::create(path, pointFromString(m_config["CentrePoint"].asString(), m_configFile, "CentrePoint"), name.c_str());
     if (m_role) {
         addChild(m_role->getlayer(), 2);
         m_role->playNormalAnimation(0, 1, -1);
@@ -234,12 +234,12 @@ void Doctor::buildTools() {
         addChild(tool, 30);
         tool->setVisible(false);
         m_toolSprites.push_back(tool);
-        tool->setRespondAnchorPoint(pointFromString(entry["responsePoint"].asString()));
+        tool->setRespondAnchorPoint(pointFromString(entry["responsePoint"].asString(), m_configFile, key + "/responsePoint"));
         const ValueArray& rects = entry["responseRects"].asArray();
         for (std::size_t k = 0; k < rects.size(); ++k) {
             const std::string text = rects[k].asString();
             log("rect[%d] = %s", static_cast<int>(k), text.c_str());
-            Rect rect = rectFromString(text);
+            Rect rect = rectFromString(text, m_configFile, key + "/responseRects");
             if (rect == Rect()) continue;
             rect.origin = rect.origin + offset;
             tool->addRect(rect, Vec2(0, 0));
