@@ -49,6 +49,8 @@ enum ButtonCode { kSetting = 0, kHome = 1, kMusic = 3, kNext = 4, kBack = 5, kMa
 
 const char* kMusicOn = "Image/EAR-UI/music1.png";
 constexpr float kStripHeight = 300;
+// The banner under the strip, when its picture cannot be loaded: the pack's size.
+const engine::Size kBannerSize(768, 1200);
 const char* kMusicOff = "Image/EAR-UI/music1_off.png";
 
 // The squash every pressed button and every picked icon plays.
@@ -71,12 +73,7 @@ T* touchSprite(const std::string& file, bool follow) {
 }
 
 kids::KSButton* makeButton(const char* picture, int code, Doctor* target) {
-    Sprite* normal = Sprite::create(picture);
-    if (!normal) {
-        log("Doctor: cannot load button %s", picture);
-        normal = Sprite::create();
-        normal->setContentSize(Size(100, 100));
-    }
+    Sprite* normal = Sprite::createOrStandIn(picture, Size(100, 100));
     kids::KSButton* button = kids::KSButton::create(normal, nullptr, target, &Doctor::btnCallback);
     if (!button) return nullptr;
     button->setButtonAction(squash(), Vec2(0.5f, 0.5f));
@@ -158,11 +155,8 @@ void Doctor::buildStrip() {
     const float W = m_visiblesize.width, H = m_visiblesize.height;
     char ban[64];
     std::snprintf(ban, sizeof ban, "Image/Bg/S3/bg03_%d_ban.png", getSceneIndex() + 1);
-    m_bgBan = Sprite::create(ban);
-    if (!m_bgBan) {
-        log("Doctor: cannot load %s", ban);
-        m_bgBan = Sprite::create();
-    }
+    // The strip stands on the banner: a banner that cannot be loaded keeps its height.
+    m_bgBan = Sprite::createOrStandIn(ban, kBannerSize);
     kids::KSVisibleRect::setPosition(m_bgBan, 384, 518, kids::BorderNone, kids::BorderNone);
     addChild(m_bgBan, 5);
 
