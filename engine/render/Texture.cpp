@@ -76,11 +76,8 @@ bool pngDeclaredSize(const std::vector<unsigned char>& bytes, uint32_t& w, uint3
 Texture* Texture::createWithImageData(const std::vector<unsigned char>& bytes, const std::string& path) {
     if (bytes.empty()) return nullptr;
     uint32_t declaredW = 0, declaredH = 0;
-    if (pngDeclaredSize(bytes, declaredW, declaredH) && (declaredW > kMaxPictureSide || declaredH > kMaxPictureSide)) {
-        log("Texture: \"%s\" declares %u x %u, more than %u on a side", path.c_str(), declaredW, declaredH,
-            kMaxPictureSide);
-        return nullptr;
-    }
+    if (pngDeclaredSize(bytes, declaredW, declaredH) && (declaredW > kMaxPictureSide || declaredH > kMaxPictureSide))
+        return nullptr;   // the caller logs the picture it could not load
     if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return nullptr;
