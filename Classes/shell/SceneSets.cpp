@@ -1,5 +1,6 @@
 #include "shell/SceneSets.h"
 
+#include "leisure/LeisureScene.h"
 #include "shell/HomeScene.h"
 #include "shell/TWPopLayer.h"
 #include "treatment/Doctor.h"
@@ -10,7 +11,7 @@ constexpr int kRows = 10;
 
 const SceneSet SceneSets[kRows] = {
     {"mommy1", &Doctor::scene, "Character/mommy1_doc.plist", "Image/Bg/S3/bg03_1/bg03_1,bg03_1", "Sound/new/bgm_01.mp3"},
-    {"mommy1", nullptr, "Character/LeiSureRole.plist", "Image/Bg/S3/bg03_2/bg03_2.png", "Sound/new/bgm_02.mp3"},
+    {"mommy1", &LeisureScene::scene, "Character/LeiSureRole.plist", "Image/Bg/S3/bg03_2/bg03_2.png", "Sound/new/bgm_02.mp3"},
     {"baby1", &Doctor::scene, "Character/baby1_doc.plist", "Image/Bg/S3/bg03_3/bg03_3,bg03_3", "Sound/new/bgm_03.mp3"},
     {"baby1", &Doctor::scene, "Character/baby11_doc.plist", "Image/Bg/S3/bg03_4/bg03_4,bg03_4", "Sound/new/bgm_04.mp3"},
     {"empty", nullptr, "", "Image/Bg/S3/bg03_5.png", "Sound/new/bgm_05.mp3"},
