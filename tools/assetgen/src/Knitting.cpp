@@ -3,7 +3,7 @@
 // colour balls of the yarn list, and the scene's configuration and list files.
 //
 // Where things stand (design units, origin lower-left, 768 x 1024):
-//   needles cross above the piece at y ~ 560; the piece (440 x 500 at scale 0.8 = 352 x 400) starts
+//   the needles run along the piece's top edge and meet over its middle at y ~ 540; the piece (440 x 500 at scale 0.8 = 352 x 400) starts
 //   centred at (384, 750), wholly above the mask, and slides 400 down to (384, 350), its top edge
 //   then on the needle line; the mask's window spans y 80..550, so the piece shows only below
 //   the needles and grows from there as it moves.
@@ -110,41 +110,42 @@ CanvasPtr piece(const Rgba& c, int p) {
     });
 }
 
-// A hand coming in from the lower left holding a knitting needle that points up to the right.
-// `stitches`: the needle carries a few loops (the right hand, whose picture the scene mirrors).
+// A hand coming in from the left holding a knitting needle that runs to the right, rising a
+// little, along the top edge of the piece. `stitches`: the needle carries a few loops (the right
+// hand, whose picture the scene mirrors).
 CanvasPtr hand(bool stitches) {
     return draw(260, 200, [&](cairo_t* cr, double w, double h) {
-        // needle
-        cairo_move_to(cr, 40, h - 40);
-        cairo_line_to(cr, w - 18, 34);
+        const double x0 = 40, y0 = h - 50, x1 = w - 8, y1 = h - 82;
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x1, y1);
         strokeWith(cr, darker(pal::grey, 0.35), 13);
-        cairo_move_to(cr, 40, h - 40);
-        cairo_line_to(cr, w - 18, 34);
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x1, y1);
         strokeWith(cr, lighter(pal::grey, 0.4), 8);
-        circle(cr, w - 16, 32, 6);
+        circle(cr, x1, y1, 5);
         fillFlat(cr, pal::white);
-        circle(cr, 36, h - 36, 14);
-        paintShape(cr, pal::coral, 3, h - 50, h - 22);
+        circle(cr, x0 - 4, y0 + 2, 14);
+        paintShape(cr, pal::coral, 3, y0 - 12, y0 + 16);
         if (stitches)
             for (int i = 0; i < 4; ++i) {
-                double t = 0.38 + i * 0.1;
-                double x = 40 + (w - 58) * t, y = (h - 40) + (34 - (h - 40)) * t;
-                ellipse(cr, x, y + 4, 10, 14);
-                paintShape(cr, pal::white, pal::grey, 3, y - 10, y + 18);
+                double t = 0.42 + i * 0.1;
+                double x = x0 + (x1 - x0) * t, y = y0 + (y1 - y0) * t;
+                ellipse(cr, x, y + 6, 9, 15);
+                paintShape(cr, pal::white, pal::grey, 3, y - 9, y + 21);
             }
         // sleeve
-        roundRect(cr, -30, h - 70, 90, 90, 30);
-        paintShape(cr, pal::lavender, 4, h - 70, h + 20);
+        roundRect(cr, -30, h - 100, 80, 80, 30);
+        paintShape(cr, pal::lavender, 4, h - 100, h - 20);
         // fist round the needle, thumb on top
-        ellipse(cr, 82, h - 66, 44, 36);
-        paintShape(cr, pal::skin, darker(pal::skinShade, 0.5), 4, h - 102, h - 30);
+        ellipse(cr, 80, h - 58, 42, 34);
+        paintShape(cr, pal::skin, darker(pal::skinShade, 0.5), 4, h - 92, h - 24);
         for (int f = 0; f < 3; ++f) {
-            cairo_move_to(cr, 70 + f * 14, h - 44);
-            cairo_line_to(cr, 76 + f * 14, h - 60);
+            cairo_move_to(cr, 66 + f * 14, h - 36);
+            cairo_line_to(cr, 72 + f * 14, h - 52);
         }
         strokeWith(cr, withAlpha(darker(pal::skinShade, 0.5), 0.6), 3);
-        ellipse(cr, 104, h - 94, 26, 13);
-        paintShape(cr, pal::skin, darker(pal::skinShade, 0.5), 3, h - 107, h - 81);
+        ellipse(cr, 104, h - 84, 26, 13);
+        paintShape(cr, pal::skin, darker(pal::skinShade, 0.5), 3, h - 97, h - 71);
     });
 }
 
@@ -283,7 +284,7 @@ void makeKnitting(Pack& pack) {
     items.arr.push_back(sceneItem(kDir + "knit_hand1.png", "12", "{250,560}"));
     items.arr.push_back(sceneItem(kDir + "knit_hand2.png", "12", "{518,560}"));
     // The yarn's location is in the right hand's own picture (it becomes the hand's child).
-    items.arr.push_back(sceneItem(kDir + "knit_yarn.png", "", "{83,31}"));
+    items.arr.push_back(sceneItem(kDir + "knit_yarn.png", "", "{60,-14}"));
     items.arr.push_back(sceneItem(kDir + "knit_mask.png", "1", "{554,315}"));
     items.arr.push_back(sceneItem(kDir + "c1/knit_1.png", "10", "{384,750}"));
     PValue config = PValue::dictionary();
