@@ -418,7 +418,8 @@ void KinittingScene::onClick(Ref* sender) {
     restartPiece();
 }
 
-// The piece starts again from the top, waiting for the finger.
+// The piece starts again from the top. It advances only while knitting: it waits for the
+// finger unless another finger is knitting right now.
 void KinittingScene::restartPiece() {
     Sprite* pieceItem = m_sceneItems[4];
     pieceItem->resumeSchedulerAndActions();
@@ -426,7 +427,7 @@ void KinittingScene::restartPiece() {
     kids::KSVisibleRect::setPosition(pieceItem, 384, 750, kids::BorderNone, kids::BorderNone);
     pieceItem->runAction(Sequence::create({MoveBy::create(kKnitTime, Vec2(0, -kKnitLength)),
                                            CallFuncN::create([this](Node* n) { CompeleteKinit(n); })}));
-    pieceItem->pauseSchedulerAndActions();
+    if (!m_knitting) pieceItem->pauseSchedulerAndActions();
 }
 
 // --- the finish ------------------------------------------------------------------------------

@@ -5,8 +5,12 @@
 #include <string>
 
 #include "engine/particles/ParticleSystem.h"
+#include "engine/platform/ads/AdsManager.h"
+#include "engine/platform/ads/scripted/ScriptedAdsBackend.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Label.h"
+#include "services/AdsHelper.h"
+#include "shell/AppDelegate.h"
 #include "shell/LoadScene.h"
 #include "KnittingTestSupport.h"
 
@@ -141,6 +145,7 @@ TEST_F(KnittingScene, ColoursTintTheYarnAndBringTheirPatterns) {
     h.advance(3.1);
 
     rub(1.0);
+    h.advance(0.1);   // the finger is off and the knitting has stopped
     tapColor(3);
     EXPECT_EQ(knit->yarn()->getColor(), KinittingScene::kYarnColors[3]);
     EXPECT_TRUE(h.log().contains("m_colorIndex : 3"));
@@ -166,6 +171,7 @@ TEST_F(KnittingScene, TheSameColourKeepsItsListAndRestartsThePiece) {
     const std::string texture = pieceTexture();
     ListTableViewNode* list = knit->patternList();
     rub(1.0);
+    h.advance(0.1);
     ASSERT_LT(pieceY(), 750 + offset().y - 40);
     tapColor(0);
     EXPECT_EQ(knit->patternList(), list);
@@ -394,6 +400,123 @@ TEST_F(KnittingSquare, KnitsOnThePiece) {
     ASSERT_NE(openReady(), nullptr);
     EXPECT_GT(offset().x, 100);
     knitsOnThePiece(h, knit);
+}
+
+} // namespace
+} // namespace knittest
+
+namespace knittest {
+namespace {
+
+// Played as a child would: double taps, a second finger, a cancelled touch, and the game
+// sent to the background in the middle of knitting.
+class KnittingPlay : public KnittingScene {
+protected:
+    void SetUp() override {
+        engine::AdsManager::getInstance()->setBackend(&ads);
+        AdsHelper::shareAdsHelper()->resetForTests();
+        KnittingScene::SetUp();
+    }
+    void TearDown() override {
+        KnittingScene::TearDown();
+        engine::AdsManager::getInstance()->setBackend(nullptr);
+    }
+    engine::ScriptedAdsBackend ads;
+};
+
+TEST_F(KnittingPlay, DoubleTapsOnAColourAndAPattern) {
+    ASSERT_NE(openReady(), nullptr);
+    const Vec2 pink = centre(colorButton(3));
+    h.tap(pink);
+    h.step();
+    h.tap(pink);
+    h.step();
+    EXPECT_EQ(h.findAll<ListTableViewNode>().size(), 2u);
+    EXPECT_EQ(knit->patternList()->getPlist(), "Image/MainGame/bg03_2/knitwear/knitwear_h4.plist");
+    EXPECT_EQ(knit->yarn()->getColor(), KinittingScene::kYarnColors[3]);
+    const Vec2 heart = centre(patternButton(2));
+    h.tap(heart);
+    h.tap(heart);
+    h.step();
+    EXPECT_FLOAT_EQ(patternButton(2)->getScale(), 0.4f);
+    EXPECT_EQ(pieceTexture(), "Image/MainGame/bg03_2/knitwear/c4/knit_3.png");
+    // A colour choice replaces the list holding the chosen pattern; the old button lets go.
+    tapColor(1);
+    EXPECT_EQ(h.findAll<ListTableViewNode>().size(), 2u);
+    tapPattern(0);
+    EXPECT_FLOAT_EQ(patternButton(0)->getScale(), 0.4f);
+    EXPECT_EQ(pieceTexture(), "Image/MainGame/bg03_2/knitwear/c2/knit_1.png");
+}
+
+TEST_F(KnittingPlay, ASecondFingerOnAPatternWhileTheFirstKnits) {
+    ASSERT_NE(openReady(), nullptr);
+    h.down(0, area());
+    h.step();
+    rubMore(area(), 30, 0);
+    ASSERT_TRUE(knit->isKnitting());
+    const Vec2 stripes = centre(patternButton(1));
+    h.down(1, stripes);
+    h.step();
+    rubMore(area(), 3, 0);
+    h.up(1, stripes);
+    h.step();
+    EXPECT_EQ(pieceTexture(), "Image/MainGame/bg03_2/knitwear/c1/knit_2.png");
+    // The first finger goes on rubbing: the new piece knits.
+    rubMore(area(), 30, 0);
+    EXPECT_TRUE(knit->isKnitting());
+    EXPECT_LT(pieceY(), 750 + offset().y - 20);
+    h.up(0, area());
+    h.advance(0.2);
+    EXPECT_FALSE(knit->isKnitting());
+    EXPECT_FALSE(loopPlaying());
+}
+
+TEST_F(KnittingPlay, ACancelledTouchAndTheBackgroundStopTheKnitting) {
+    ASSERT_NE(openReady(), nullptr);
+    rub(0.5, false);
+    ASSERT_TRUE(loopPlaying());
+    h.cancel(0);
+    h.advance(0.1);
+    EXPECT_FALSE(knit->isKnitting());
+    EXPECT_FALSE(loopPlaying());
+
+    AppDelegate app;
+    rub(0.5, false);
+    ASSERT_TRUE(loopPlaying());
+    const float y = pieceY();
+    app.applicationDidEnterBackground();
+    h.step();
+    EXPECT_EQ(h.audio().count("pause all"), 1);
+    app.applicationWillEnterForeground();
+    h.cancel(0);   // the system took the finger away
+    h.advance(0.2);
+    EXPECT_FALSE(knit->isKnitting());
+    EXPECT_FALSE(loopPlaying());
+    EXPECT_NEAR(pieceY(), y, 8.5);
+    // And it knits again.
+    rub(0.5);
+    EXPECT_LT(pieceY(), y - 20);
+}
+
+// The content: the piece starts wholly above its mask's window (nothing shows), ends wholly
+// inside it, and the knitting area covers the piece's window and the needles.
+TEST_F(KnittingScene, ThePieceGrowsOutOfItsMask) {
+    ASSERT_NE(open(), nullptr);
+    engine::Node* mask = knit->clipper()->getStencil();
+    ASSERT_NE(mask, nullptr);
+    const engine::Rect window = mask->getBoundingBox();
+    // Where the configuration puts the piece (the first frame has already moved it a little).
+    engine::Rect start = knit->piece()->getBoundingBox();
+    start.origin.y += 750 + offset().y - pieceY();
+    EXPECT_GE(start.minY(), window.maxY() - 1);
+    engine::Rect end = start;
+    end.origin.y -= 400;
+    EXPECT_TRUE(window.containsPoint(Vec2(end.minX(), end.minY())));
+    EXPECT_TRUE(window.containsPoint(Vec2(end.maxX(), end.maxY() - 1)));
+    const engine::Rect area = knit->knitRect();
+    EXPECT_LE(area.minX(), end.minX() + 60);
+    EXPECT_GE(area.maxX(), end.maxX() - 60);
+    EXPECT_GE(area.maxY(), window.maxY());
 }
 
 } // namespace
