@@ -310,15 +310,24 @@ TEST_F(KnittingScene, HomeAndMapButtons) {
     EXPECT_TRUE(menu);
 }
 
+// Home goes through the loading scene; a finger still knitting meanwhile does not leave
+// the knitting sound behind.
 TEST_F(KnittingScene, HomeGoesThroughTheLoadingScene) {
     ASSERT_NE(openReady(), nullptr);
     h.tap(knit->settingButton()->getPosition());
     h.advance(0.8);
-    h.tap(knit->homeButton()->getPosition());
-    h.step();
-    h.advance(0.6);
+    h.down(0, area());
+    rubMore(area(), 12, 0);
+    const Vec2 home = knit->homeButton()->getPosition();
+    h.down(1, home);
+    rubMore(area(), 2, 0);
+    h.up(1, home);
+    rubMore(area(), 40, 0);
     ASSERT_NE(h.scene(), nullptr);
     EXPECT_EQ(h.scene()->getTag(), LoadScene::kSceneTag);
+    EXPECT_EQ(h.findFirst<KinittingScene>(), nullptr);
+    EXPECT_EQ(h.audio().countStartingWith(kLoop), 1);
+    EXPECT_FALSE(loopPlaying());
 }
 
 // A configuration that cannot be used builds no scene, with a line saying why.
