@@ -58,3 +58,37 @@ TEST_F(KnittingShot, OpeningHalfKnittedAndFinish) {
 
 } // namespace
 } // namespace knittest
+
+namespace knittest {
+namespace {
+
+// A piece half knitted on a tall phone and on a square tablet.
+struct Shape { int w, h; const char* file; };
+
+class KnittingShapeShot : public KnittingScene, public ::testing::WithParamInterface<Shape> {
+protected:
+    KnittingShapeShot() : KnittingScene(engine::Size(GetParam().w, GetParam().h)) {}
+};
+
+TEST_P(KnittingShapeShot, HalfKnitted) {
+    const Shape s = GetParam();
+    auto renderer = engine::SdlRenderer::createOffscreen(s.w, s.h);
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(openReady(), nullptr);
+    tapColor(4);
+    rub(2.5, false);
+    engine::Director::instance().setRenderer(renderer.get());
+    h.step();
+    engine::Director::instance().setRenderer(nullptr);
+    const std::string path = mbtest::screenshotPath(s.file);
+    EXPECT_TRUE(renderer->saveScreenshot(path)) << path;
+    std::printf("screenshot: %s\n", path.c_str());
+    engine::TextureCache::instance().removeAllTextures();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, KnittingShapeShot,
+                         ::testing::Values(Shape{540, 1170, "knitting_540x1170.png"},
+                                           Shape{1200, 1200, "knitting_1200x1200.png"}));
+
+} // namespace
+} // namespace knittest
