@@ -101,7 +101,7 @@ KinittingScene::~KinittingScene() {
 }
 
 bool KinittingScene::init() {
-    srand48(static_cast<long>(Clock::now()));
+    srand48(Clock::nowSeconds());
     if (!TWPopLayer::init()) return false;
 
     m_config = Plist::readFile(m_configPath);

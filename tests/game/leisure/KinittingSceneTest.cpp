@@ -370,6 +370,21 @@ TEST_F(KnittingConfigs, UnusableConfigurationsBuildNoScene) {
     }
 }
 
+// A scene item whose picture is missing is skipped with a log line: an empty sprite keeps
+// its role, and the scene still knits.
+TEST_F(KnittingConfigs, AMissingPictureLeavesAnEmptyItem) {
+    std::string body = items("{60,-14}") + "<key>m_knitRect</key><string>{{150,150},{440,560}}</string>";
+    const std::string hand = "Image/MainGame/bg03_2/knitwear/knit_hand1.png";
+    body.replace(body.find(hand), hand.size(), "Image/MainGame/bg03_2/knitwear/no_such_hand.png");
+    ASSERT_NE(open(write("k.plist", plist(body)).c_str()), nullptr);
+    EXPECT_TRUE(h.log().contains("cannot load scene item 0"));
+    EXPECT_EQ(knit->sceneItems()[0]->getTexture(), nullptr);
+    h.advance(3.1);
+    const float y = pieceY();
+    rub(0.5);
+    EXPECT_LT(pieceY(), y - 20);
+}
+
 // Other screen shapes: the knitting area sits on the piece wherever the design area is
 // centred, and the yarn stays in the right hand.
 class KnittingTall : public KnittingScene {
