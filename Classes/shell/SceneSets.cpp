@@ -1,5 +1,6 @@
 #include "shell/SceneSets.h"
 
+#include "leisure/KinittingScene.h"
 #include "leisure/LeisureScene.h"
 #include "shell/HomeScene.h"
 #include "shell/TWPopLayer.h"
@@ -17,7 +18,7 @@ const SceneSet SceneSets[kRows] = {
     {"empty", nullptr, "", "Image/Bg/S3/bg03_5.png", "Sound/new/bgm_05.mp3"},
     {"Show", nullptr, "DressUpShow", "Image/Bg/S3/bg03_6.png", "Sound/new/bgm_05.mp3"},
     {"menu", &TWPopLayer::scene, "Image/Bg/S2/MapLocation.plist", "Image/Bg/S2/bg02/bg02,bg02", "Sound/jump.mp3"},
-    {"empty", nullptr, "Image/MainGame/bg03_2/knitwear/kinitting.plist", "Image/Bg/S3/bg03_21.png",
+    {"empty", &KinittingScene::scene, "Image/MainGame/bg03_2/knitwear/kinitting.plist", "Image/Bg/S3/bg03_21.png",
      "Sound/new/bgm_02.mp3"},
     {"home", &HomeScene::scene, "homescene", "Image/Bg/S1/bg01,bg01", "Sound/new/bgm_op.mp3"},
     // Never chosen: its configuration name finds row 6 first.

@@ -17,6 +17,7 @@ void makePeople(Pack& pack);       // the patients, dress-up figures and show pi
 void makeEffects(Pack& pack);      // tool effect armatures
 void makeParticles(Pack& pack);    // particle files and their textures
 void makeLeisure(Pack& pack);      // the leisure room's icons
+void makeKnitting(Pack& pack);     // the knitting corner: hands, yarn, mask, pieces, lists, configuration
 void makeContactSheet(const Pack& pack, const std::string& path);
 
 // A blank picture of w x h with a labelled card: the stand-in for a name that no drawer knows.

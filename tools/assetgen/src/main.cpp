@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
         ag::makeEffects(pack);
         ag::makeParticles(pack);
         ag::makeLeisure(pack);
+        ag::makeKnitting(pack);
 
         int problems = 0, cards = 0;
         for (const auto& list : lists) {
