@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
         ag::makePeople(pack);
         ag::makeEffects(pack);
         ag::makeParticles(pack);
+        ag::makeDressUp(pack);
 
         int problems = 0, cards = 0;
         for (const auto& list : lists) {
