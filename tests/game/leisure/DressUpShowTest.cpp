@@ -9,6 +9,8 @@
 #include "leisure/DressUpShow.h"
 #include "leisure/OutfitMemory.h"
 #include "shell/HomeScene.h"
+#include "shell/LoadScene.h"
+#include "shell/TWPopLayer.h"
 #include "support/Harness.h"
 #include "DressUpTestSupport.h"
 
@@ -170,7 +172,7 @@ TEST_F(Show, TheDropDownSpreadsDownAndRightAndClosesByItselfAfterEightSeconds) {
 
 TEST_F(Show, NextAndHomeGoHomeBackGoesToTheDressUpSceneAndTheSwitchTurnsTheSound) {
     struct Case { const char* button; int row; };
-    for (Case c : {Case{"next", 8}, Case{"home", 8}}) {
+    for (Case c : {Case{"next", 8}, Case{"home", 8}, Case{"back", 4}}) {
         SCOPED_TRACE(c.button);
         ASSERT_NE(open(), nullptr);
         h.tap(setting());
@@ -194,6 +196,29 @@ TEST_F(Show, NextAndHomeGoHomeBackGoesToTheDressUpSceneAndTheSwitchTurnsTheSound
     h.tap(show->getMusicButton()->getPosition());
     EXPECT_TRUE(sound->m_audioOn);
     EXPECT_EQ(picture(), "Image/EAR-UI/music1.png");
+}
+
+TEST_F(Show, BackToTheDressUpSceneAndReturningShowsTheEarlierChoicesGone) {
+    momDress_wex = kDir + "mommy_dress/all/all_4.png";
+    babyUp_wex = kDir + "baby_dress/up/up_1.png";
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(stage().size(), 5u);
+    h.tap(setting());
+    ASSERT_TRUE(waitOpen());
+    h.tap(show->m_backButton->getPosition());
+    ASSERT_EQ(loadingRow(), 4);
+    h.advance(1.5);
+    ASSERT_NE(h.findFirst<TWPopLayer>(), nullptr);
+    EXPECT_EQ(h.findFirst<TWPopLayer>()->getSceneIndex(), 4);   // the dress-up scene
+    // Back in the show without a new choice.
+    ASSERT_TRUE(LoadScene::goTo("DressUpShow", kTypeMopub));
+    ASSERT_EQ(loadingRow(), 5);
+    h.advance(1.5);
+    show = h.findFirst<DressUpShow>();
+    ASSERT_NE(show, nullptr);
+    std::set<std::string> expected(std::begin(kBase), std::end(kBase));
+    expected.insert(kFirst);
+    EXPECT_EQ(shown(), expected);
 }
 
 TEST_F(Show, LeavingTheShowForgetsTheOutfit) {

@@ -404,7 +404,7 @@ CanvasPtr categoryIcon(const Category& c, bool pressed, bool mother, double offX
 }
 
 // The panel behind an item column: a wardrobe shelf in the character's colour.
-CanvasPtr panel(bool mother) {
+CanvasPtr shelfPanel(bool mother) {
     const int W = 170, H = 620;
     auto canvas = makeCanvas(W, H);
     cairo_t* cr = canvas->cr();
@@ -420,11 +420,36 @@ CanvasPtr panel(bool mother) {
     return canvas;
 }
 
+// The banner under the category bar (768 x 150, centred on the screen's bottom edge at y 68). The
+// category buttons sit on its middle and left part, so its title stands on the right.
+CanvasPtr wardrobeBanner(const Rgba& base, const std::string& title, bool mother) {
+    const int w = 768, h = 150;
+    auto c = makeCanvas(w, h);
+    cairo_t* cr = c->cr();
+    ag::panel(cr, 4, 4, w - 8, h - 8, h * 0.3, base, 6);
+    roundRect(cr, 16, 14, w - 32, h - 34, h * 0.24);
+    double dash[] = {2, 12};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_set_line_width(cr, 4);
+    setColor(cr, withAlpha(pal::white, 0.7));
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    const double tx = mother ? 585 : 540;
+    label(cr, title, tx, 72, 40, 200);
+    heart(cr, tx - 120, 72, 26);
+    fillFlat(cr, withAlpha(pal::white, 0.85));
+    heart(cr, tx + 120, 72, 26);
+    fillFlat(cr, withAlpha(pal::white, 0.85));
+    return c;
+}
+
 PValue str(const std::string& s) { return PValue::str(s); }
 
 }  // namespace
 
 void makeDressUp(Pack& pack) {
+    pack.picture("Image/EAR-UI/banner/mommy_icon_1.png", wardrobeBanner(pal::pink, "Mommy", true), "mommy banner");
+    pack.picture("Image/EAR-UI/banner/baby_icon_1.png", wardrobeBanner(pal::sky, "Baby", false), "baby banner");
     // item lists: six items a category, a column of 140 x 130 cells that opens from the right
     for (const Category& c : kCategories) {
         const bool mother = c.id < 4;
@@ -459,8 +484,8 @@ void makeDressUp(Pack& pack) {
         d.set("LIST", list);
         pack.plist(kDir + "DressUp_LIST_" + (mother ? "mommy_" : "baby_") + stem + ".plist", d);
     }
-    pack.picture(kDir + "list_bg_mommy.png", panel(true), "mother's shelf");
-    pack.picture(kDir + "list_bg_baby.png", panel(false), "baby's shelf");
+    pack.picture(kDir + "list_bg_mommy.png", shelfPanel(true), "mother's shelf");
+    pack.picture(kDir + "list_bg_baby.png", shelfPanel(false), "baby's shelf");
 
     // the category bars: four fixed buttons each. The mother's bar lays them out on the left
     // ("add" "true"), the baby's on the right; the fourth stands at the bar's origin and its
