@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
         ag::makeParticles(pack);
         ag::makeLeisure(pack);
         ag::makeKnitting(pack);
+        ag::makeDressUp(pack);
 
         int problems = 0, cards = 0;
         for (const auto& list : lists) {
