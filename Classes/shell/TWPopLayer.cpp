@@ -20,6 +20,7 @@
 #include "kids/SoundPlayer.h"
 #include "kids/UnLockUtil.h"
 #include "services/AdsAction.h"
+#include "services/MoreGame.h"
 #include "shell/BabyNameEditLayer.h"
 #include "shell/GameArmature.h"
 #include "shell/HomeScene.h"
@@ -338,8 +339,7 @@ void TWPopLayer::backCallback(Ref* sender) {
         break;
     }
     case kMapMore:
-        // The more-games catalogue opens here once it is part of the game.
-        log("more games");
+        MoreGame::Get(this)->Show();
         break;
     case kMapHome:
         LoadScene::goTo(getHomeName(), kTypeChartboost);
