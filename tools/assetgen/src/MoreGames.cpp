@@ -11,10 +11,11 @@ void makeMoreGames(Pack& pack) {
         const int w = 700, h = 900;
         auto c = makeCanvas(w, h);
         cairo_t* cr = c->cr();
+        // The list covers all but a 40-unit frame, so the title sits in the top edge.
         panel(cr, 4, 4, w - 8, h - 8, 50, pal::lilac, 8);
-        roundRect(cr, 40, 130, w - 80, h - 170, 30);
+        roundRect(cr, 40, 40, w - 80, h - 80, 30);
         fillFlat(cr, withAlpha(pal::white, 0.6));
-        label(cr, "More Games", w / 2.0, 70, 52, 500);
+        label(cr, "More Games", w / 2.0, 22, 26, 300);
         pack.picture("moregames/ipad/bg.png", c, "more-games panel");
     }
     // A row: the background holds the icon at its left, the get-it button sits right of it.
