@@ -29,7 +29,6 @@ std::atomic<int> s_backgroundTags{kBackgroundTagBase};
 std::atomic<int> s_buttonTags{kButtonTagBase};
 std::atomic<int> s_nameTags{kNameTagBase};
 
-const char* const kRetryKey = "moregames.feedRetry";
 const char* const kTexts[] = {"name", "url", "click_callback", "icon"};
 
 // A short, printable form of downloaded text for log lines.
@@ -102,7 +101,8 @@ std::string MoreGame::feedUrl() const {
 
 void MoreGame::Preload() {
     if (m_requesting) return;   // one feed request at a time
-    Director::instance().scheduler().unschedule(this, kRetryKey);
+    if (!m_retryKey.empty()) Director::instance().scheduler().unschedule(this, m_retryKey);
+    m_retryKey.clear();
     const std::string url = feedUrl();
     if (url.empty()) {
         log("more games: no feed address is set; the catalogue stays empty");
@@ -119,7 +119,9 @@ void MoreGame::retryLater() {
     const float delay = m_retryDelay;
     m_retryDelay = std::min(m_retryDelay * 2, kLongestRetryDelay);
     log("more games: the feed is asked for again in %g s", static_cast<double>(delay));
-    Director::instance().scheduler().schedule([this](float) { Preload(); }, this, kRetryKey, delay, 0);
+    // A key of its own for each wait: the one that just fired may still be on its way out.
+    m_retryKey = "moregames.feedRetry." + std::to_string(++m_retries);
+    Director::instance().scheduler().schedule([this](float) { Preload(); }, this, m_retryKey, delay, 0);
 }
 
 void MoreGame::HttpGetResponseCallback(const HttpResponse& response) {

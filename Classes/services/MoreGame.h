@@ -114,6 +114,8 @@ private:
     bool m_listHasTouch = false;
     float m_touchTime = 0;
     float m_retryDelay = kFirstRetryDelay;
+    std::string m_retryKey;   // the scheduled retry, if one waits
+    unsigned m_retries = 0;
     std::mutex m_mutex;
 
     engine::RefPtr<engine::ColorLayer> m_backdrop;

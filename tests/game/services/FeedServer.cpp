@@ -22,6 +22,8 @@ std::string pngFixture(const std::string& name) {
 FeedServer::FeedServer() : m_server(std::make_unique<httplib::Server>()) {
     // One request a connection: nothing lingers in keep-alive when the server stops.
     m_server->set_keep_alive_max_count(1);
+    // Enough workers for a whole feed's icons at once, and the stalled answers besides.
+    m_server->new_task_queue = [] { return new httplib::ThreadPool(48); };
     m_server->Get(".*", [this](const httplib::Request& q, httplib::Response& r) {
         std::string query;
         for (const auto& p : q.params) query += (query.empty() ? "" : "&") + p.first + "=" + p.second;

@@ -19,7 +19,16 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/platform/ads/AdsManager.h"
+#include "engine/platform/ads/scripted/ScriptedAdsBackend.h"
+#include "kids/KSButton.h"
 #include "kids/KSPopLayer.h"
+#include "kids/Singleton.h"
+#include "kids/SoundPlayer.h"
+#include "services/AdsHelper.h"
+#include "shell/AppDelegate.h"
+#include "shell/HomeScene.h"
+#include "shell/TWPopLayer.h"
 #include "services/MoreGame.h"
 #include "services/MoreGameContentView.h"
 #include "services/MoregameEntry.h"
@@ -94,8 +103,8 @@ protected:
         HostServices::setCurrent(&host);
         saved = HttpClient::instance().settings();
         HttpClient::Settings s = saved;
-        s.connectTimeout = 2;
-        s.timeout = 0.5;   // a stalled answer fails after half a second
+        s.connectTimeout = 5;
+        s.timeout = 10;
         HttpClient::instance().setSettings(s);
         host.feed = server.url("/feed?id=demo");
         scene = h.run(Scene::create());
@@ -105,6 +114,12 @@ protected:
         below = kids::KSPopLayer::create(Color4B(0, 0, 0, 0));
         scene->addChild(below);
         h.step();
+    }
+    // A stalled answer fails after half a second, for the cases that wait for one.
+    void shortTimeOut(bool on) {
+        HttpClient::Settings s = HttpClient::instance().settings();
+        s.timeout = on ? 0.5 : 10;
+        HttpClient::instance().setSettings(s);
     }
     void TearDown() override {
         MoreGame::resetForTests();
@@ -149,10 +164,12 @@ protected:
         h.advance(0.7);
         return mg;
     }
+public:
     static Vec2 centre(Node* n) {
         const Size s = n->getContentSize();
         return n->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
     }
+protected:
     std::set<std::string> filesUnder(const std::string& dir) {
         std::set<std::string> out;
         for (const auto& e : fs::recursive_directory_iterator(dir)) out.insert(fs::relative(e.path(), dir).string());
@@ -369,6 +386,35 @@ TEST_F(MoreGames, GetItOpensTheStoreOnceAndReportsTheClick) {
     EXPECT_EQ(server.count("/click/0"), 0);
 }
 
+TEST_F(MoreGames, TwoFingersAndACancelledDragLeaveTheListWhole) {
+    MoreGame* mg = shownWith(apps(12));
+    MoreGameContentView* v = mg->list();
+    const Vec2 a = centre(mg->entries()[0]->background());
+    const Vec2 b = centre(mg->entries()[2]->button());
+    h.down(1, a);
+    h.step();
+    h.down(2, b);
+    h.step();
+    for (int i = 1; i <= 10; ++i) {
+        h.move(1, a + Vec2(0, 30.0f * i));
+        h.move(2, b + Vec2(0, 20.0f * i));
+        h.step();
+    }
+    h.cancel(1);   // the game went to the background mid-drag
+    h.step();
+    h.up(2, b + Vec2(0, 200));
+    h.advance(2);
+    EXPECT_GE(v->getContentOffset().y, v->getViewSize().height - v->getContainerSize().height - 0.5f);
+    EXPECT_LE(v->getContentOffset().y, 0.5f);
+    for (const auto& e : mg->entries()) EXPECT_EQ(e->background()->getProgramName(), Program::kPositionTextureColor);
+    EXPECT_TRUE(mg->isShown());
+    // The list still answers a plain tap on a get-it button.
+    h.tap(centre(mg->entries()[0]->button()));
+    h.advance(0.3);
+    EXPECT_LE(host.opened.size(), 2u);
+    EXPECT_FALSE(host.opened.empty());
+}
+
 TEST_F(MoreGames, OnlyWebAddressesOfTheFeedAreHandedOn) {
     std::vector<App> list = apps(3);
     list[0].url = "javascript:alert(1)";
@@ -464,11 +510,10 @@ TEST_F(MoreGames, AFailedFeedIsAskedAgainAfterGrowingDelaysOneRequestAtATime) {
     }
     EXPECT_FALSE(mg->isLoaded());
     ASSERT_GE(at.size(), 9u);
-    // Each gap is the delay and the frame its answer takes, give or take the frame the timer lands on.
+    // Answers come a frame after their request, so the gaps between requests are the delays exactly.
     const double expected[] = {1, 2, 4, 8, 16, 32, 60, 60};
     for (std::size_t i = 0; i < 8; ++i)
-        EXPECT_NEAR(at[i + 1] - at[i], expected[i] + mbtest::Harness::kFrame, 1.5 * mbtest::Harness::kFrame)
-            << "gap " << i;
+        EXPECT_NEAR(at[i + 1] - at[i], expected[i], 0.5 * mbtest::Harness::kFrame) << "gap " << i;
     EXPECT_TRUE(h.log().contains("more games: the feed is asked for again in 60 s"));
 
     // A press of the button asks at once, and only once however often it is pressed.
@@ -495,7 +540,7 @@ TEST_F(MoreGames, EachWayAFeedFailsIsSurvivedAndAskedAgain) {
         {"500", [&] { server.fail("/feed", FeedServer::Fault::Status500); }, "HTTP status 500"},
         {"reset", [&] { server.fail("/feed", FeedServer::Fault::Reset); }, "Recv failure"},
         {"truncated", [&] { server.fail("/feed", FeedServer::Fault::Truncated); }, ""},
-        {"stalled", [&] { server.fail("/feed", FeedServer::Fault::Stall); }, ""},
+        {"stalled", [&] { server.fail("/feed", FeedServer::Fault::Stall); shortTimeOut(true); }, "Operation timed out"},
         {"oversized",
          [&] { server.serve("/feed", "{\"apps\": [], \"pad\": \"" + std::string(MoreGame::kMaxFeedBytes, 'x') + "\"}"); },
          "response body is larger than the limit of " + std::to_string(MoreGame::kMaxFeedBytes) + " bytes"},
@@ -509,6 +554,7 @@ TEST_F(MoreGames, EachWayAFeedFailsIsSurvivedAndAskedAgain) {
         MoreGame* mg = start();
         const int first = server.count("/feed");
         h.step();
+        shortTimeOut(false);
         EXPECT_FALSE(mg->isLoaded());
         EXPECT_TRUE(h.log().contains("more games: feed request failed: " + c.says));
         EXPECT_TRUE(h.log().contains("more games: the feed is asked for again in 1 s"));
@@ -527,7 +573,7 @@ TEST_F(MoreGames, ABadIconIsNeitherCachedNorShownAndTheCatalogueWaits) {
         {"500", [&](const std::string& p) { server.fail(p, FeedServer::Fault::Status500); }},
         {"reset", [&](const std::string& p) { server.fail(p, FeedServer::Fault::Reset); }},
         {"truncated", [&](const std::string& p) { server.fail(p, FeedServer::Fault::Truncated); }},
-        {"stalled", [&](const std::string& p) { server.fail(p, FeedServer::Fault::Stall); }},
+        {"stalled", [&](const std::string& p) { server.fail(p, FeedServer::Fault::Stall); shortTimeOut(true); }},
         {"not a picture", [&](const std::string& p) { server.serve(p, "<html>hello</html>", "image/png"); }},
         {"broken picture", [&](const std::string& p) { server.serve(p, mgtest::pngFixture("corrupt.png"), "image/png"); }},
         {"oversized", [&](const std::string& p) {
@@ -545,6 +591,7 @@ TEST_F(MoreGames, ABadIconIsNeitherCachedNorShownAndTheCatalogueWaits) {
         host.boxes.clear();
         MoreGame* mg = start();
         h.advance(1.0);
+        shortTimeOut(false);
         EXPECT_TRUE(mg->isLoaded());
         EXPECT_FALSE(mg->isReady());
         EXPECT_NE(mg->entries()[0]->icon(), nullptr);
@@ -634,6 +681,80 @@ TEST_F(MoreGames, TheSceneGoingAwayWhileShownLeavesNoTrapForTouches) {
     EXPECT_FALSE(mg->isShown());
     h.up(0, Vec2(100, 100));
     h.step();
+}
+
+} // namespace
+
+namespace {
+
+kids::KSButton* buttonShowing(Node* root, const std::string& picture) {
+    if (!root) return nullptr;
+    if (auto* b = dynamic_cast<kids::KSButton*>(root))
+        if (b->getNormalImage() && b->getNormalImage()->texturePath() == picture) return b;
+    for (Node* child : root->getChildren())
+        if (kids::KSButton* b = buttonShowing(child, picture)) return b;
+    return nullptr;
+}
+
+// The game's own start-up loads the catalogue; the home screen's and the map menu's buttons show it.
+TEST(MoreGamesInTheGame, LoadedAtStartUpAndShownFromTheHomeScreenAndTheMapMenu) {
+    mbtest::Harness h;
+    FeedServer server;
+    FakeHost host;
+    ScriptedAdsBackend ads;
+    MoreGame::resetForTests();
+    HostServices::setCurrent(&host);
+    AdsManager::getInstance()->setBackend(&ads);
+    AdsHelper::shareAdsHelper()->resetForTests();
+    SoundPlayer* sound = Singleton<SoundPlayer>::getInstance();
+    if (!sound->m_audioOn) sound->switchAudio();
+    server.serve("/icons/a.png", mgtest::pngFixture("disc.png"), "image/png");
+    server.serve("/feed", feedOf({App{"A", "https://store.example/a", server.url("/click/a"), server.url("/icons/a.png")}}));
+    host.feed = server.url("/feed?from=game");
+    {
+        AppDelegate app;
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        MoreGame* mg = MoreGame::instance();
+        ASSERT_NE(mg, nullptr);
+        EXPECT_TRUE(h.log().contains("Begin loading http..."));
+        h.advance(6);   // splash, home screen, its buttons' arrival
+        EXPECT_TRUE(mg->isReady());
+        EXPECT_EQ(server.count("/feed"), 1);
+        HomeScene* home = HomeScene::Get();
+        ASSERT_NE(home, nullptr);
+
+        h.audio().clearLines();
+        h.tap(MoreGames::centre(home->moreButton()));
+        EXPECT_TRUE(mg->isShown());
+        EXPECT_EQ(mg->panel()->getParent(), home);
+        EXPECT_TRUE(h.played("effect play Sound/button_common.mp3 loop=0 id=" + std::to_string(h.audio().lastEffectId())));
+        h.advance(0.7);
+        h.tap(MoreGames::centre(mg->closeButton()));
+        h.advance(0.3);
+        EXPECT_FALSE(mg->isShown());
+
+        home->mapButtonWithIndex(6, 1);
+        h.advance(1.5);
+        TWPopLayer* map = nullptr;
+        for (Node* n : home->getChildren())
+            if (auto* m = dynamic_cast<TWPopLayer*>(n); m && n->getZOrder() == 100) map = m;
+        ASSERT_NE(map, nullptr);
+        kids::KSButton* more = buttonShowing(map, "Image/Bg/S2/menu_more.png");
+        ASSERT_NE(more, nullptr);
+        h.tap(MoreGames::centre(more));
+        EXPECT_TRUE(mg->isShown());
+        EXPECT_EQ(mg->panel()->getParent(), map);
+        h.advance(0.7);
+        h.tap(MoreGames::centre(mg->closeButton()));
+        h.advance(0.3);
+        EXPECT_FALSE(mg->isShown());
+        h.run(Scene::create());
+        h.step(2);
+    }
+    MoreGame::resetForTests();
+    HttpClient::instance().shutdown();
+    AdsManager::getInstance()->setBackend(nullptr);
+    HostServices::setCurrent(nullptr);
 }
 
 } // namespace
