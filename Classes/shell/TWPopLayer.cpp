@@ -15,6 +15,7 @@
 #include "kids/KSButton.h"
 #include "kids/KSMenu.h"
 #include "kids/KSSprite.h"
+#include "kids/KSTouchShield.h"
 #include "kids/KSVisibleRect.h"
 #include "kids/Singleton.h"
 #include "kids/SoundPlayer.h"
@@ -176,6 +177,8 @@ bool TWPopLayer::openRow(int index, int opener) {
             addChild(armature, 1000);
             kids::KSVisibleRect::setPosition(armature, 384, 512, kids::BorderNone, kids::BorderNone);
             GameArmature::playFirst(armature);
+            // The menu drops in under the overlay: nothing is touched blind.
+            if (kids::KSTouchShield* shield = kids::KSTouchShield::create()) armature->addChild(shield);
             loading = armature;
         }
     }
@@ -279,9 +282,7 @@ bool TWPopLayer::initTipBanner() {
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string itemName = names[i].asString();
         const ValueDict& item = items.get(itemName).asDict();
-        Vec2 target = pointFromString(item.get("targetScene").asString());
-        (void)target;
-        kids::KSSprite* sprite = kids::KSSprite::create((itemName + ".png").c_str(), false);
+                kids::KSSprite* sprite = kids::KSSprite::create((itemName + ".png").c_str(), false);
         if (!sprite) continue;
         sprite->setScale(1.2f);
         sprite->setCallback(this);
@@ -289,8 +290,8 @@ bool TWPopLayer::initTipBanner() {
         sprite->setOpacity(0);
         registerTouch(sprite);
         m_bgArmature->addChild(sprite, 16);
-        sprite->setAnchorPoint(pointFromString(item.get("Acpoint").asString()));
-        Vec2 location = pointFromString(item.get("Location").asString());
+        sprite->setAnchorPoint(pointFromString(item.get("Acpoint").asString(), getKey1(), itemName + "/Acpoint"));
+        Vec2 location = pointFromString(item.get("Location").asString(), getKey1(), itemName + "/Location");
         kids::KSVisibleRect::setPosition(sprite, location.x - 30, location.y - 220, kids::BorderLeft,
                                          kids::BorderBottom);
         m_mapItems.push_back(sprite);
