@@ -10,7 +10,11 @@
 
 namespace ag {
 
-void makeUi(Pack& pack);           // buttons, banners, pop-ups, help words, more-games pictures
+void makeUi(Pack& pack);           // buttons, banners, pop-ups, help words
+void makeMoreGames(Pack& pack);    // the more-games catalogue: panel, rows, get-it and close buttons
+// The demo catalogue served to the game on the loopback address (not part of the pack): a feed
+// of made-up apps and their icons.
+void makeDemoCatalogue(Pack& demo);
 void makeTools(Pack& pack);        // tool icons and the pictures the tools drag and show
 void makeScenes(Pack& pack);       // backgrounds and the background armatures, loading
 void makePeople(Pack& pack);       // the patients, dress-up figures and show pictures
