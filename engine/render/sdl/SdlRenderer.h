@@ -72,7 +72,7 @@ public:
     void setRectShortcuts(bool on);
     bool rectShortcuts() const;
 
-    struct Impl;   // backend state (SdlRenderer.cpp)
+    struct Impl;   // backend state (SdlRendererImpl.h)
 
 private:
     SdlRenderer();
