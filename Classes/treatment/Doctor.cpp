@@ -51,7 +51,7 @@ enum ButtonCode { kSetting = 0, kHome = 1, kMusic = 3, kNext = 4, kBack = 5, kMa
 const char* kMusicOn = "Image/EAR-UI/music1.png";
 constexpr float kStripHeight = 300;
 // The banner under the strip, when its picture cannot be loaded: the pack's size.
-const engine::Size kBannerSize(768, 1200);
+const engine::Size kBannerSize(1280, 1200);
 const char* kMusicOff = "Image/EAR-UI/music1_off.png";
 
 // The squash every pressed button and every picked icon plays.
