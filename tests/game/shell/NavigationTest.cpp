@@ -97,7 +97,7 @@ TEST_F(ShellNavigation, NextAndPreviousWrapThroughRowNineToTheMapMenuAsAScene) {
         auto* menu = dynamic_cast<TWPopLayer*>(menuScene->getChildren()[0]);
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->getSceneIndex(), 6);
-        EXPECT_EQ(menu->getMapItems().size(), 5u);
+        EXPECT_EQ(menu->getMapItems().size(), 6u);
     }
 }
 
@@ -151,7 +151,7 @@ TEST_F(ShellNavigation, AMapItemLightsUpWhilePressedAndGoesToItsRowOnRelease) {
     h.advance(1.0);   // the menu has dropped in
     TWPopLayer* menu = mapMenuOn(home);
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->getMapItems().size(), 5u);
+    ASSERT_EQ(menu->getMapItems().size(), 6u);
     kids::KSSprite* item = menu->getMapItems()[4];   // dress-up
     const Color3B before = item->getColor();
     Vec2 at = item->convertToWorldSpace(Vec2(item->getContentSize().width / 2, item->getContentSize().height / 2));
@@ -173,6 +173,31 @@ TEST_F(ShellNavigation, AMapItemLightsUpWhilePressedAndGoesToItsRowOnRelease) {
         h.advance(0.6);
         EXPECT_NE(loadingLayer(h), nullptr);
     }
+}
+
+// The sixth item, the show, opens row 5 on release; from index 5 on an item has no press highlight.
+TEST_F(ShellNavigation, TheShowItemGoesToRowFiveWithoutThePressHighlight) {
+    TWPopLayer* home = runRow(h, "homescene");
+    home->mapButtonWithIndex(6, 2);
+    h.advance(1.0);
+    TWPopLayer* menu = mapMenuOn(home);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->getMapItems().size(), 6u);
+    kids::KSSprite* item = menu->getMapItems()[5];
+    EXPECT_EQ(item->getTag(), 5);
+    Vec2 at = item->convertToWorldSpace(Vec2(item->getContentSize().width / 2, item->getContentSize().height / 2));
+    h.down(0, at);
+    h.step();
+    EXPECT_EQ(item->getOpacity(), 0);
+    EXPECT_EQ(h.findFirst<ParticleSystem>(item), nullptr);
+    h.up(0, at);
+    h.advance(0.6);
+    LoadScene* loading = loadingLayer(h);
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->getIndex(), 5);
+    h.advance(1.6);
+    EXPECT_NE(h.findFirst<TWPopLayer>(), nullptr);
+    EXPECT_EQ(h.findFirst<TWPopLayer>()->getSceneIndex(), 5);
 }
 
 TEST_F(ShellNavigation, AnUpWithoutADownLeavesTheItemsColourAlone) {
