@@ -7,12 +7,14 @@
 #include "LeisureTestSupport.h"
 #include "engine/base/Parse.h"
 #include "engine/data/Plist.h"
+#include "engine/director/Transition.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/ads/AdsTypes.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "kids/KSMenu.h"
 #include "kids/KSVisibleRect.h"
+#include "leisure/KinittingScene.h"
 #include "shell/LoadScene.h"
 #include "shell/SceneSets.h"
 #include "treatment/Doctor.h"
@@ -238,35 +240,44 @@ TEST_F(RoomDropDown, TheSoundSwitchFlipsTheSoundAndItsPicture) {
 TEST_F(LeisureRoom, APressHalvesTheIconsColourAndTheReleaseDoublesIt) {
     ASSERT_NE(open(), nullptr);
     const int pops = effects("Sound/bubble_pop.mp3");
-    h.down(0, centre(item(0)));
+    h.down(0, centre(item(1)));
     h.step();
-    EXPECT_EQ(item(0)->getColor(), engine::Color3B(127, 127, 127));
+    EXPECT_EQ(item(1)->getColor(), engine::Color3B(127, 127, 127));
     EXPECT_EQ(effects("Sound/bubble_pop.mp3"), pops + 1);
-    h.up(0, centre(item(0)));
+    h.up(0, centre(item(1)));
     h.step();
-    EXPECT_EQ(item(0)->getColor(), engine::Color3B(254, 254, 254));
+    EXPECT_EQ(item(1)->getColor(), engine::Color3B(254, 254, 254));
     EXPECT_TRUE(h.log().contains("LeisureScene::onSpriteClickUp"));
-    EXPECT_TRUE(h.log().contains("SpriteTag : 5"));
+    EXPECT_TRUE(h.log().contains("SpriteTag : 6"));
 
-    // A cancelled touch leaves the icon dimmed where it was.
-    const Vec2 at = item(2)->getPosition();
-    h.down(1, centre(item(2)));
+    // A cancelled touch leaves the icon dimmed where it was, and the room stays.
+    engine::Scene* before = h.scene();
+    const Vec2 at = item(0)->getPosition();
+    h.down(1, centre(item(0)));
     h.step();
     h.cancel(1);
-    h.step();
-    EXPECT_EQ(item(2)->getColor(), engine::Color3B(127, 127, 127));
-    EXPECT_TRUE(item(2)->isVisible() == false);   // the food icon hides at its touch-down
-    EXPECT_EQ(item(2)->getPosition().x, at.x);
+    h.advance(1);
+    EXPECT_EQ(item(0)->getColor(), engine::Color3B(127, 127, 127));
+    EXPECT_EQ(item(0)->getPosition().x, at.x);
+    EXPECT_EQ(h.scene(), before);
 }
 
-TEST_F(LeisureRoom, TheKnittingIconSaysSoAndKeepsTheRoom) {
+TEST_F(LeisureRoom, TheKnittingIconGoesStraightToTheKnittingRoom) {
     ASSERT_NE(open(), nullptr);
-    engine::Scene* before = h.scene();
-    h.tap(centre(item(0)));
-    h.advance(1);
-    EXPECT_EQ(h.scene(), before);
-    EXPECT_TRUE(h.log().contains("LeisureScene: the knitting scene is not part of the game yet"));
+    h.down(0, centre(item(0)));
+    h.step();
+    EXPECT_EQ(h.scene()->getTag(), -1);   // nothing happens before the release
+    h.up(0, centre(item(0)));
+    h.step();
     EXPECT_EQ(effects("Sound/through.mp3"), 1);
+    // A fade through white straight to it: the loading scene is never shown.
+    EXPECT_NE(dynamic_cast<engine::TransitionFade*>(engine::Director::instance().getRunningScene()), nullptr);
+    for (int f = 0; f < 40; ++f) {
+        h.step();
+        EXPECT_EQ(h.findFirst<LoadScene>(), nullptr);
+    }
+    EXPECT_NE(h.findFirst<KinittingScene>(), nullptr);
+    EXPECT_EQ(h.findFirst<LeisureScene>(), nullptr);
 }
 
 // --- the music box ---------------------------------------------------------------------------
