@@ -8,6 +8,7 @@
 #include "engine/base/Parse.h"
 #include "engine/director/Transition.h"
 #include "engine/data/Plist.h"
+#include "engine/director/Transition.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/ads/AdsTypes.h"
 #include "engine/scene/Menu.h"
@@ -252,15 +253,16 @@ TEST_F(LeisureRoom, APressHalvesTheIconsColourAndTheReleaseDoublesIt) {
     EXPECT_TRUE(h.log().contains("LeisureScene::onSpriteClickUp"));
     EXPECT_TRUE(h.log().contains("SpriteTag : 6"));
 
-    // A cancelled touch leaves the icon dimmed where it was.
-    const Vec2 at = item(2)->getPosition();
-    h.down(1, centre(item(2)));
+    // A cancelled touch leaves the icon dimmed where it was, and the room stays.
+    engine::Scene* before = h.scene();
+    const Vec2 at = item(0)->getPosition();
+    h.down(1, centre(item(0)));
     h.step();
     h.cancel(1);
-    h.step();
-    EXPECT_EQ(item(2)->getColor(), engine::Color3B(127, 127, 127));
-    EXPECT_TRUE(item(2)->isVisible() == false);   // the food icon hides at its touch-down
-    EXPECT_EQ(item(2)->getPosition().x, at.x);
+    h.advance(1);
+    EXPECT_EQ(item(0)->getColor(), engine::Color3B(127, 127, 127));
+    EXPECT_EQ(item(0)->getPosition().x, at.x);
+    EXPECT_EQ(h.scene(), before);
 }
 
 // The knitting icon opens the knitting corner straight away (a 0.5 s fade through white,
