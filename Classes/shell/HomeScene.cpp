@@ -14,6 +14,7 @@
 #include "kids/KSVisibleRect.h"
 #include "kids/Singleton.h"
 #include "kids/SoundPlayer.h"
+#include "services/MoreGame.h"
 #include "services/Utils.h"
 
 using namespace engine;
@@ -44,9 +45,11 @@ const char* const kPreloads[] = {
     "Sound/voiceover/dress_vo_17.mp3", "Sound/voiceover/dress_vo_18.mp3",
 };
 
-kids::KSButton* pictureButton(const char* file, HomeScene* target, void (HomeScene::*handler)(Ref*), int code) {
-    Sprite* picture = Sprite::create(file);
-    if (!picture) return nullptr;
+// A button of `file`; a picture that cannot be loaded gives a stand-in of the picture's
+// usual size, so the screen can still be left through it.
+kids::KSButton* pictureButton(const char* file, const Size& size, HomeScene* target,
+                              void (HomeScene::*handler)(Ref*), int code) {
+    Sprite* picture = Sprite::createOrStandIn(file, size);
     kids::KSButton* button = kids::KSButton::create(picture, nullptr, target, handler);
     if (button) button->setUserCode(code);
     return button;
@@ -81,11 +84,12 @@ bool HomeScene::init() {
         kids::KSVisibleRect::setPosition(banner, 384, banner->getContentSize().height / 2 - 10, kids::BorderLeft,
                                          kids::BorderAbsoluteY);
     }
-    m_playButton = pictureButton("Image/EAR-UI/play.png", this, &HomeScene::btnCallback, kPlay);
-    m_moreButton = pictureButton("Image/EAR-UI/more.png", this, &HomeScene::btnCallback, kMoreGames);
-    m_privacyButton = pictureButton("Image/EAR-UI/PrivacyPolicy.png", this, &HomeScene::btnCallback, kPrivacy);
-    m_musicBtn = pictureButton(sound()->m_audioOn ? "Image/EAR-UI/music.png" : "Image/EAR-UI/music_off.png", this,
-                               &HomeScene::btnCallback, kMusic);
+    m_playButton = pictureButton("Image/EAR-UI/play.png", Size(250, 250), this, &HomeScene::btnCallback, kPlay);
+    m_moreButton = pictureButton("Image/EAR-UI/more.png", Size(140, 140), this, &HomeScene::btnCallback, kMoreGames);
+    m_privacyButton =
+        pictureButton("Image/EAR-UI/PrivacyPolicy.png", Size(96, 96), this, &HomeScene::btnCallback, kPrivacy);
+    m_musicBtn = pictureButton(sound()->m_audioOn ? "Image/EAR-UI/music.png" : "Image/EAR-UI/music_off.png",
+                               Size(120, 120), this, &HomeScene::btnCallback, kMusic);
     if (!m_playButton || !m_moreButton || !m_privacyButton || !m_musicBtn) {
         log("HomeScene: a button picture is missing");
         return false;
@@ -181,8 +185,7 @@ void HomeScene::btnCallback(Ref* sender) {
         sound()->playEffectWithName("Sound/play_out.mp3");
         break;
     case kMoreGames:
-        // The more-games catalogue opens here once it is part of the game.
-        log("more games");
+        MoreGame::Get(this)->Show();
         sound()->playEffectWithName("Sound/button_common.mp3");
         break;
     case kMusic:

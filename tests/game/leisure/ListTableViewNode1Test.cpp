@@ -300,3 +300,48 @@ TEST_F(DressUpList, TheOwnersTouchSwitchHoldsTheWholeList) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DressUpList, TheOwnerReplacesTheBarFromInsideItsTap) {
+    // As the dress-up scene does: a category tap removes the bar it came from and opens
+    // the list the button names; a name that is no list leaves the owner without one.
+    make("bar3.plist", 384, 50, 189);
+    owner->clickHook = [this](Ref* sender) {
+        std::string next = dynamic_cast<Button*>(sender)->getText();
+        owner->removeChildByTag(189);
+        make(next.c_str(), 384, 50, 189);
+    };
+    for (int i = 0; i < 3; ++i) h.tap(Vec2(610, 50));   // fast taps: the first replaces bar3 by bar4
+    h.step();
+    EXPECT_EQ(owner->events, (Lines{"click 2 bar4.plist cell none"})) << "bar4 has no button there";
+    auto* bar = dynamic_cast<ListTableViewNode1*>(owner->getChildByTag(189));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getPlist(), "bar4.plist");
+    h.tap(Vec2(384, 68));   // bar4's first names "cat4", which is no list
+    h.step();
+    EXPECT_EQ(owner->events.back(), "click 4 cat4 cell none");
+    EXPECT_EQ(owner->getChildByTag(189), nullptr);
+    EXPECT_TRUE(h.log().contains("ListTableViewNode1: the list \"cat4\" cannot be read"));
+    h.tap(Vec2(384, 68));
+    EXPECT_EQ(owner->events.size(), 2u);
+}
+
+TEST_F(ItemGrid, ASecondFingerAndACancelledTouchDuringALongPress) {
+    h.advance(3.1);
+    Vec2 first = centreOf(list->buttonAt(0)), second = centreOf(list->buttonAt(2));
+    holdOn(0);
+    // A second finger meanwhile is nobody's: the list follows one finger.
+    h.tap(second, 1);
+    h.move(0, first + Vec2(-100, 0));
+    h.cancel(0);
+    h.step();
+    EXPECT_EQ(owner->events, (Lines{"long 0 wear/dress_1.png cell -1", "moved 0 wear/dress_1.png cell -1",
+                                    "ended 0 wear/dress_1.png cell -1"}));
+    // Afterwards the list takes touches as before.
+    owner->events.clear();
+    h.tap(second);
+    EXPECT_EQ(owner->events, (Lines{"click 2 wear/dress_3.png cell -1"}));
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,10 @@ struct Owner : TWPopLayer {
         return std::to_string(b->getTag()) + " " + b->getText() + " cell " +
                (cell ? std::to_string(cell->getTag()) : std::string("none"));
     }
-    void onClick(engine::Ref* s) override { events.push_back("click " + describe(s)); }
+    void onClick(engine::Ref* s) override {
+        events.push_back("click " + describe(s));
+        if (clickHook) clickHook(s);
+    }
     bool onLongClick(engine::Ref* s, engine::Touch*) override {
         events.push_back("long " + describe(s));
         return acceptLong;
@@ -43,6 +47,7 @@ struct Owner : TWPopLayer {
 
     std::vector<std::string> events;
     bool acceptLong = true;
+    std::function<void(engine::Ref*)> clickHook;   // acts from inside the list's call, as scenes do
 };
 
 inline mbtest::Harness::Options listOptions(engine::Size frame = engine::Size(768, 1024)) {

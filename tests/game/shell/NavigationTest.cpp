@@ -9,6 +9,7 @@
 #include "kids/KSSprite.h"
 #include "shell/HomeScene.h"
 #include "shell/LoadScene.h"
+#include "shell/SceneSets.h"
 #include "shell/TWPopLayer.h"
 #include "support/GameScreen.h"
 #include "support/Harness.h"
@@ -100,22 +101,31 @@ TEST_F(ShellNavigation, NextAndPreviousWrapThroughRowNineToTheMapMenuAsAScene) {
     }
 }
 
-// Row 1 (the leisure room) has no scene yet: next from row 0 is refused and the layer stays
-// on row 0, so the following back goes to row 9 and not to row 0 again.
+// A row whose scene is not part of the game: next into it is refused and the layer stays on
+// its own row, so the following back goes to the row before it and not to that row again.
+// The row is looked up, since rows gain their scenes as the game grows.
 TEST_F(ShellNavigation, ARefusedNextLeavesTheLayerOnItsOwnRow) {
-    TWPopLayer* layer = runRow(h, "Character/mommy1_doc.plist");
+    const int n = numSceneFuncs();
+    auto own = [](int row) { return findSceneRow(SceneSets[row].configName) == row; };
+    auto plain = [&](int row) { return own(row) && SceneSets[row].factory && std::string(SceneSets[row].key) != "menu"; };
+    int refused = -1;
+    for (int r = 2; r < n && refused < 0; ++r)
+        if (!SceneSets[r].factory && own(r) && own(r - 1) && std::string(SceneSets[r - 1].key) != "menu" && plain(r - 2))
+            refused = r;
+    if (refused < 0) GTEST_SKIP() << "every row has its scene";
+    TWPopLayer* layer = runRow(h, SceneSets[refused - 1].configName);
     RefPtr<TWPopLayer> keep(layer);
-    ASSERT_EQ(layer->getSceneIndex(), 0);
+    ASSERT_EQ(layer->getSceneIndex(), refused - 1);
     layer->changeToNextScene();
-    EXPECT_EQ(layer->getSceneIndex(), 0);
+    EXPECT_EQ(layer->getSceneIndex(), refused - 1);
     EXPECT_EQ(h.log().countContaining("is not a scene of the game; staying here"), 1);
     h.advance(0.6);
     EXPECT_EQ(loadingLayer(h), nullptr);
     layer->changeToPrevScene();
-    EXPECT_EQ(layer->getSceneIndex(), 9);
+    EXPECT_EQ(layer->getSceneIndex(), refused - 2);
     h.advance(0.6);
     ASSERT_NE(loadingLayer(h), nullptr);
-    EXPECT_EQ(loadingLayer(h)->getIndex(), 6);
+    EXPECT_EQ(loadingLayer(h)->getIndex(), refused - 2);
 }
 
 TEST_F(ShellNavigation, NextFromRowFiveOpensTheMapMenuOverTheLayer) {
