@@ -15,6 +15,11 @@
 
 namespace engine {
 
+namespace {
+// The longest wait or drag a script may ask for: an hour of virtual time.
+constexpr double kMaxSeconds = 3600;
+} // namespace
+
 void ScriptRunner::stepFrames(int frames) {
     for (int i = 0; i < frames; ++i) Director::instance().mainLoop(kFrame);
 }
@@ -70,6 +75,7 @@ bool ScriptRunner::runLine(const std::string& raw, int lineNumber) {
     if (cmd == "wait") {
         double s;
         if (!(in >> s) || s < 0 || !done()) return bad("expected: wait SECONDS");
+        if (!(s <= kMaxSeconds)) return bad("a wait is at most 3600 seconds");
         waitSeconds(s);
     } else if (cmd == "down" || cmd == "move" || cmd == "up") {
         int id;
@@ -93,6 +99,7 @@ bool ScriptRunner::runLine(const std::string& raw, int lineNumber) {
         float x1, y1, x2, y2;
         double s;
         if (!(in >> x1 >> y1 >> x2 >> y2 >> s) || s < 0 || !done()) return bad("expected: drag X1 Y1 X2 Y2 SECONDS");
+        if (!(s <= kMaxSeconds)) return bad("a drag takes at most 3600 seconds");
         int frames = std::max(1, static_cast<int>(std::lround(s / kFrame)));
         Vec2 a(x1, y1), b(x2, y2);
         touches.down(0, a);
