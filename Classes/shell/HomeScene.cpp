@@ -171,9 +171,15 @@ void HomeScene::btnCallback(Ref* sender) {
     if (!button) return;
     switch (button->getUserCode()) {
     case kPlay:
+        // A second tap while the first one's menu is on its way would open a second menu.
+        if (m_mapOpening) break;
+        m_mapOpening = true;
         m_playButton->runAction(Sequence::create(
             {Spawn::create({RotateBy::create(1.5f, 720), ScaleTo::create(1.5f, 0)}),
-             CallFunc::create([this] { mapButtonWithIndex(6, 1); }),
+             CallFunc::create([this] {
+                 mapButtonWithIndex(6, 1);
+                 m_mapOpening = false;
+             }),
              Spawn::create({RotateBy::create(1.5f, 720), ScaleTo::create(1.5f, 0)})}));
         sound()->playEffectWithName("Sound/play_out.mp3");
         break;
@@ -223,8 +229,14 @@ void HomeScene::btnOpenURL(Ref* sender) {
     if (button->getUserCode() == kConfirmOk) {
         log("tag == MENU_TYPE_6\n\n\n\n");
         std::string url = HostServices::current().privacyPolicyUrl();
-        if (url.empty()) log("HomeScene: no privacy-policy address is set");
-        else Utils::sharedUtils()->openURL(url);
+        if (url.empty()) {
+            // Say so to the player, not only in the log.
+            log("HomeScene: no privacy-policy address is set");
+            Utils::sharedUtils()->messageBox("Privacy Policy", "No privacy-policy address is set on this device.",
+                                             "OK", 0);
+        } else {
+            Utils::sharedUtils()->openURL(url);
+        }
     } else if (button->getUserCode() == kConfirmCancel) {
         log("tag == MENU_TYPE_7\n\n\n\n");
     }

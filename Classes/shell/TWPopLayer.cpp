@@ -15,6 +15,7 @@
 #include "kids/KSButton.h"
 #include "kids/KSMenu.h"
 #include "kids/KSSprite.h"
+#include "kids/KSTouchShield.h"
 #include "kids/KSVisibleRect.h"
 #include "kids/Singleton.h"
 #include "kids/SoundPlayer.h"
@@ -164,6 +165,8 @@ bool TWPopLayer::openRow(int index, int opener) {
             addChild(armature, 1000);
             kids::KSVisibleRect::setPosition(armature, 384, 512, kids::BorderNone, kids::BorderNone);
             GameArmature::playFirst(armature);
+            // The menu drops in under the overlay: nothing is touched blind.
+            if (kids::KSTouchShield* shield = kids::KSTouchShield::create()) armature->addChild(shield);
             loading = armature;
         }
     }

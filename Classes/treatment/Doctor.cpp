@@ -13,6 +13,7 @@
 #include "engine/data/UserDefaults.h"
 #include "engine/director/Director.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/platform/ads/BannerAds.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/NineSliceSprite.h"
@@ -121,7 +122,7 @@ Doctor::~Doctor() {
 }
 
 bool Doctor::init() {
-    AdsHelper::shareAdsHelper()->setAdsVisibility(true);
+    engine::BannerAds::setVisible(true);
     if (!TWPopLayer::init()) return false;
     srand48(Clock::nowSeconds());
 
