@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test setup configure build bench assets asan clean fuzz
+.PHONY: run test setup configure build bench assets asan asan-build clean fuzz monkey
 
 run: build
 	./scripts/run.sh $(BUILD_DIR)
@@ -20,9 +20,19 @@ configure: setup
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# Address and undefined-behaviour sanitizers, in a build directory of their own.
+# Address and undefined-behaviour sanitizers (with leak checking), in a build directory of their own.
 asan:
 	$(MAKE) test BUILD_DIR=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DMB_SANITIZE=ON"
+asan-build:
+	$(MAKE) build BUILD_DIR=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DMB_SANITIZE=ON"
+
+# The long monkey run under the sanitizers: MONKEY_RUNS runs of MONKEY_EVENTS events each,
+# MONKEY_JOBS at once; reports events run, crashes, hangs and leaks.
+MONKEY_EVENTS ?= 5000
+MONKEY_RUNS ?= 200
+MONKEY_JOBS ?= 4
+monkey: asan-build
+	./scripts/monkey.sh build-asan/mommybaby $(MONKEY_EVENTS) $(MONKEY_RUNS) $(MONKEY_JOBS)
 
 # libFuzzer programs for every reader of outside data, built with clang and the sanitizers in
 # build-fuzz/, each run for FUZZ_TIME seconds (or FUZZ_RUNS inputs), FUZZ_JOBS at once, on a

@@ -30,8 +30,10 @@ seed() {   # seed NAME: fills the corpus of NAME from the pack
 run() {   # run NAME: one target, its summary line on stdout
   local name=$1 log=$dir/fuzz_$1.log limit
   if [ "$runs" -gt 0 ]; then limit="-runs=$runs"; else limit="-max_total_time=$seconds"; fi
+  local maxlen=65536
+  [ "$name" = script ] && maxlen=2048   # every line steps frames: short scripts, many of them
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
-    "$dir/tests/fuzz/fuzz_$name" "$limit" -timeout=20 -rss_limit_mb=2560 -max_len=65536 -print_final_stats=1 \
+    "$dir/tests/fuzz/fuzz_$name" "$limit" -timeout=20 -rss_limit_mb=2560 -max_len=$maxlen -print_final_stats=1 \
     -artifact_prefix="$dir/crashes/$name/" "$dir/corpus/$name" > "$log" 2>&1 || true
   local execs secs crashes
   execs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -oE '[0-9]+$' || echo 0)

@@ -1,6 +1,7 @@
 // The more-games feed and the headless runner's scripts.
 #include <rapidjson/document.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,7 +54,8 @@ int feed(const uint8_t* data, size_t size) {
 }
 
 // A script run on an empty scene. `screenshot` and `dump` lines write where they are told,
-// so they are left out (the runner's writing is not what is being tried here).
+// so they are left out (the runner's writing is not what is being tried here), and so are
+// waits and drags longer than a tenth of a second.
 int script(const uint8_t* data, size_t size) {
     quietEngine();
     static bool started = false;
@@ -68,6 +70,13 @@ int script(const uint8_t* data, size_t size) {
         std::string cmd;
         words >> cmd;
         if (cmd == "screenshot" || cmd == "dump") continue;
+        // Long waits only step an empty scene's frames; a tenth of a second at most keeps the runs quick
+        // (the limit of an hour is checked by the runner's own test).
+        if (cmd == "wait" || cmd == "drag") {
+            std::vector<std::string> args;
+            for (std::string w; words >> w;) args.push_back(w);
+            if (!args.empty() && std::strtod(args.back().c_str(), nullptr) > 0.1) continue;
+        }
         kept += line;
         kept += '\n';
     }
