@@ -1,5 +1,6 @@
 #include "Monkey.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -90,6 +91,13 @@ struct Monkey::Impl {
                         report.tools.insert(doctor->m_toolNames[static_cast<std::size_t>(doctor->m_CurIndex)]);
     }
 
+    static Doctor* runningDoctor() {
+        engine::Scene* s = Director::instance().getRunningScene();
+        if (!s) return nullptr;
+        for (Node* c : s->getChildren())
+            if (auto* d = dynamic_cast<Doctor*>(c)) return d;
+        return nullptr;
+    }
     Vec2 randomPoint() {
         const engine::Size v = Director::instance().getVisibleSize();
         const Vec2 o = Director::instance().getVisibleOrigin();
@@ -155,7 +163,22 @@ struct Monkey::Impl {
             t.up(0, p);
             frames(1 + pick(3));
         } else if (r < 40) {                         // drag from something, to something or anywhere
-            const Vec2 a = target();
+            Vec2 a = target();
+            if (Doctor* doctor = runningDoctor(); doctor && !doctor->m_iconSprites.empty() && chance(0.6)) {
+                // A tool out of the strip, most of the time: every tool gets its turns.
+                Node* icon = doctor->m_iconSprites[static_cast<std::size_t>(pick(static_cast<int>(doctor->m_iconSprites.size())))];
+                if (icon) {
+                    a = centreOf(icon);
+                    const engine::Size v = Director::instance().getVisibleSize();
+                    const float middle = Director::instance().getVisibleOrigin().x + v.width * 0.5f;
+                    if (std::fabs(a.x - middle) > v.width * 0.45f) {
+                        // Off the screen: the strip is scrolled towards it first, from between icons.
+                        const float dx = std::max(-v.width * 0.8f, std::min(v.width * 0.8f, middle - a.x));
+                        drag(5, Vec2(middle - dx * 0.5f, a.y - 60), Vec2(middle + dx * 0.5f, a.y - 60), 12, false);
+                        a = centreOf(icon);
+                    }
+                }
+            }
             const Vec2 b = chance(0.5) ? target() : randomPoint();
             drag(pick(3), a, b, 2 + pick(24), chance(0.1));
         } else if (r < 46) {                         // tap anywhere
@@ -230,7 +253,7 @@ struct Monkey::Impl {
             if (chance(0.3)) engine::TextField::handleKey(engine::TextFieldKey::Backspace);
             if (chance(0.3)) engine::TextField::handleKey(engine::TextFieldKey::Return);
             frames(1);
-        } else if (r < 80) {                         // another row of the scene table
+        } else if (r < 77) {                         // another row of the scene table
             goToRow();
             frames(1 + pick(30));
         } else {                                     // let time pass

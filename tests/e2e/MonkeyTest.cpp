@@ -43,10 +43,10 @@ TEST_F(MonkeyRun, ThreeScreenShapesEverySceneAndToolNoCrashNoHang) {
     } runs[] = {{1, "768x1024"}, {2, "1080x2340"}, {3, "2048x1536"}};
     for (const auto& r : runs) {
         SCOPED_TRACE(r.frame);
-        EXPECT_EQ(monkey(r.seed, r.frame, 1500), 0) << e2e::readAll(dir / "err.txt").substr(0, 4000);
+        EXPECT_EQ(monkey(r.seed, r.frame, 2500), 0) << e2e::readAll(dir / "err.txt").substr(0, 4000);
     }
     const std::string out = e2e::readAll(dir / "out.txt");
-    EXPECT_EQ(wordsAfter(out, "monkey: seed").count("1500"), 1u) << out.substr(0, 2000);
+    EXPECT_EQ(wordsAfter(out, "monkey: seed").count("2500"), 1u) << out.substr(0, 2000);
 
     std::set<std::string> expectedRows;
     for (int row = 0; row < numSceneFuncs(); ++row)
