@@ -1,10 +1,10 @@
 #include "engine/runner/ScriptRunner.h"
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/data/FileUtils.h"
 #include "engine/scene/TextField.h"
 #include "engine/director/Director.h"
 #include "engine/input/TouchInput.h"
@@ -30,14 +30,12 @@ void ScriptRunner::waitSeconds(double seconds) {
 }
 
 int ScriptRunner::runFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        log("script: cannot read %s", path.c_str());
+    std::string text, error;
+    if (!FileUtils::readFileAt(path, text, error)) {
+        log("script: cannot read %s (%s)", path.c_str(), error.c_str());
         return 1;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return runText(ss.str());
+    return runText(text);
 }
 
 int ScriptRunner::runText(const std::string& text) {

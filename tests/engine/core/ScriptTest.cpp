@@ -108,3 +108,18 @@ TEST(Script, WaitsAndDragsBeyondAnHourAreRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Script, AScriptThatCannotBeReadFailsWithALogLine) {
+    mbtest::Harness h;
+    const std::string dir = h.makeTempDir("scripts");
+    std::filesystem::create_directories(dir + "/tour.txt");   // a directory in its place
+    ScriptRunner runner;
+    EXPECT_EQ(runner.runFile(dir + "/tour.txt"), 1);
+    EXPECT_EQ(runner.runFile(dir + "/missing.txt"), 1);
+    EXPECT_EQ(h.log().countContaining("script: cannot read " + dir + "/tour.txt"), 1);
+    EXPECT_EQ(h.log().countContaining("script: cannot read " + dir + "/missing.txt"), 1);
+}
+
+} // namespace
