@@ -43,13 +43,15 @@ struct Options {
     bool sample = false;
     std::string script;
     int width = 768, height = 1024;
+    long frames = -1;   // window: stop after this many frames (-1: when closed)
     std::string logPath, audioLogPath, writable, record, assets;
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: mommybaby [--headless --script FILE] [--frame WxH] [--log PATH]\n"
-                 "                 [--audio-log PATH] [--writable DIR] [--record PATH] [--assets DIR] [--sample]\n");
+                 "                 [--audio-log PATH] [--writable DIR] [--record PATH] [--assets DIR] [--sample]\n"
+                 "                 [--frames N]   (window: quit after N frames)\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -68,7 +70,12 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--writable") { if (!value(o.writable)) return false; }
         else if (a == "--record") { if (!value(o.record)) return false; }
         else if (a == "--assets") { if (!value(o.assets)) return false; }
-        else if (a == "--frame") {
+        else if (a == "--frames") {
+            std::string n;
+            if (!value(n)) return false;
+            o.frames = std::atol(n.c_str());
+            if (o.frames <= 0) return false;
+        } else if (a == "--frame") {
             std::string f;
             if (!value(f) || std::sscanf(f.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 ||
                 o.height <= 0 || o.width > 8192 || o.height > 8192)
@@ -190,6 +197,7 @@ int runWindow(const Options& o) {
     std::unique_ptr<engine::Application> app = o.sample ? makeSampleApplication() : makeApplication();
     if (!app->applicationDidFinishLaunching()) return 1;
     bool firstFrame = true;
+    long framesLeft = o.frames;
 
     // Mouse pixels (window points) to engine coordinates.
     auto toEngine = [&](int x, int y) {
@@ -268,6 +276,7 @@ int runWindow(const Options& o) {
             firstFrame = false;
             logStartup();
         }
+        if (o.frames > 0 && --framesLeft <= 0) quit = true;
         recorder.frame(director.getAnimationInterval());
         if (!director.isAnimating()) SDL_Delay(1);
         next += frame;

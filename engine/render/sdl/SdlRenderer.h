@@ -55,6 +55,10 @@ public:
     // Shows the frame in the window (window mode; endFrame does it too).
     void present();
 
+    // Which SDL renderer draws, for the log: its name, and for OpenGL the GL renderer's own
+    // ("opengl on llvmpipe (...)"); "offscreen software" for an offscreen surface.
+    std::string describe() const;
+
     SDL_Renderer* sdlRenderer() const { return m_renderer; }
     SDL_Surface* offscreenSurface() const { return m_surface; }
     bool isOffscreen() const { return m_window == nullptr; }
