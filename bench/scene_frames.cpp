@@ -16,6 +16,7 @@
 //   MB_BENCH_PLAIN=1             draws without the renderer's rectangle shortcuts
 //   MB_BENCH_SHOT=dir            writes dir/<scene>.png of each scene's last measured frame
 //   MB_BENCH_ONLY=word           measures only the scenes whose name holds the word
+//   MB_BENCH_NO_FLOORS=1         leaves raw and limit out (to profile the engine's frames alone)
 //   DISPLAY=:17                  (with `Xvfb :17 &`) adds the window figures
 // Exits with 2 when a scene's frame median misses 4 ms.
 #include <SDL.h>
@@ -227,6 +228,8 @@ struct Row {
     std::string moment;
     Figures update, draw, frame;
     double raw = 0, limit = 0, allocations = 0, change = -1, peakMB = 0, coveredMpx = 0;
+    int allocatingFrames = 0;
+    size_t mostAllocations = 0;
     int unheld = -1;
     bool ok = false;
 };
@@ -263,6 +266,11 @@ void measure(Game& game, engine::SdlRenderer& renderer, bench::FrameCapture& cap
         draw.push_back(s.draw);
         whole.push_back(s.frame());
         allocations += s.allocations;
+        if (s.allocations) {
+            ++row.allocatingFrames;
+            row.mostAllocations = std::max(row.mostAllocations, s.allocations);
+        }
+        if (std::getenv("MB_BENCH_NO_FLOORS")) continue;   // (profiling the engine alone)
         director.setRenderer(&capture);
         director.drawScene();
         director.setRenderer(nullptr);
@@ -275,6 +283,23 @@ void measure(Game& game, engine::SdlRenderer& renderer, bench::FrameCapture& cap
         rawMs.push_back(ms(t1 - t0));
         limitMs.push_back(ms(t2 - t1));
         covered += capture.frame.coveredPixels;
+    }
+    if (std::getenv("MB_BENCH_DUMP")) {
+        // What the last frame drew, draw by draw: where its pixels go.
+        const bench::CapturedFrame& cf = capture.frame;
+        std::fprintf(stderr, "%s: %zu draws, %.0f px\n", row.name.c_str(), cf.draws.size(), cf.coveredPixels);
+        for (const bench::CapturedDraw& d : cf.draws) {
+            double area = 0;
+            const SDL_Vertex* v = cf.vertices.data() + d.firstVertex;
+            const int* idx = cf.indices.data() + d.firstIndex;
+            for (int i = 0; i + 2 < d.indexCount; i += 3)
+                area += bench::clippedArea(v[idx[i]].position, v[idx[i + 1]].position, v[idx[i + 2]].position, 0, 0,
+                                           kWidth, kHeight);
+            const SDL_Color c = v[0].color;
+            std::fprintf(stderr, "  %-48s mode %d tris %3d area %8.0f colour %d,%d,%d,%d at %.0f,%.0f uv %.2f,%.2f\n",
+                         d.texture ? d.texture->path().c_str() : "(solid)", int(d.mode), d.indexCount / 3, area, c.r, c.g,
+                         c.b, c.a, v[0].position.x, v[0].position.y, v[0].tex_coord.x, v[0].tex_coord.y);
+        }
     }
     row.update = summarise(update);
     row.draw = summarise(draw);
@@ -468,8 +493,9 @@ int main(int argc, char** argv) {
         quiet.reset();
         std::printf("\nbusiest moments:\n");
         for (const Row& r : rows)
-            std::printf("  %-16s %s; %.2f Mpx covered a frame; pictures only the cache held after the change: %d\n",
-                        r.name.c_str(), r.moment.c_str(), r.coveredMpx, r.unheld);
+            std::printf("  %-16s %s; %.2f Mpx covered a frame; frames that allocate: %d (most %zu); pictures only the "
+                        "cache held after the change: %d\n",
+                        r.name.c_str(), r.moment.c_str(), r.coveredMpx, r.allocatingFrames, r.mostAllocations, r.unheld);
         printTable(rows);
         if (wait.ok)
             std::printf("%-16s %13s %13s %6.2f/%6.2f   (%zu frames of the loading scene's wait, every change)\n",

@@ -434,6 +434,9 @@ void SdlRenderer::drawTriangles(Texture* texture, const Vertex* vertices, int ve
     const int triangles = indexCount / 3;
     bool anyTurned = false;
     if (im.guardTurnedRects && sdl && triangles >= 2) {
+        // Grown in large steps: a particle system's triangles grow a few at a time.
+        if (im.turnedTriangles.capacity() < size_t(triangles))
+            im.turnedTriangles.reserve(std::max(size_t(triangles), 2 * im.turnedTriangles.capacity() + 256));
         im.turnedTriangles.assign(size_t(triangles), 0);
         for (int k = 0; k + 1 < triangles; ++k) {
             if (isTurnedRect(out, indices + 3 * k, indices + 3 * k + 3)) {
