@@ -181,6 +181,7 @@ public:
                 firstDrawn = s.frame();
             if (target && settled() == target) {
                 if (change) *change = buildFrame + std::max(0.0, firstDrawn);
+                if (std::getenv("MB_BENCH_CHANGE")) std::fprintf(stderr, "change to %s: build frame %.2f ms, first drawn %.2f ms\n", configName, buildFrame, firstDrawn);
                 return true;
             }
         }
@@ -227,7 +228,7 @@ struct Row {
     std::string name;
     std::string moment;
     Figures update, draw, frame;
-    double raw = 0, limit = 0, allocations = 0, change = -1, peakMB = 0, coveredMpx = 0;
+    double raw = 0, limit = 0, allocations = 0, change = -1, warmChange = -1, peakMB = 0, coveredMpx = 0;
     int allocatingFrames = 0;
     size_t mostAllocations = 0;
     int unheld = -1;
@@ -313,18 +314,18 @@ void measure(Game& game, engine::SdlRenderer& renderer, bench::FrameCapture& cap
 }
 
 void printTable(const std::vector<Row>& rows) {
-    std::printf("\n%-16s %13s %13s %13s %6s %6s %9s %11s %7s %8s %6s\n", "scene", "update med/worst", "draw med/worst",
+    std::printf("\n%-16s %13s %13s %13s %6s %6s %9s %11s %7s %11s %6s\n", "scene", "update med/worst", "draw med/worst",
                 "frame med/worst", "raw", "limit", "engine/raw", "engine/limit", "allocs", "change", "peak");
-    std::printf("%-16s %13s %13s %13s %6s %6s %9s %11s %7s %8s %6s\n", "", "ms", "ms", "ms", "ms", "ms", "", "",
-                "/frame", "ms", "MB");
+    std::printf("%-16s %13s %13s %13s %6s %6s %9s %11s %7s %11s %6s\n", "", "ms", "ms", "ms", "ms", "ms", "", "",
+                "/frame", "cold/warm", "MB");
     for (const Row& r : rows) {
         if (!r.ok) {
             std::printf("%-16s (%s)\n", r.name.c_str(), r.moment.c_str());
             continue;
         }
-        char change[16] = "-";
-        if (r.change >= 0) std::snprintf(change, sizeof change, "%.1f", r.change);
-        std::printf("%-16s %6.2f/%6.2f %6.2f/%6.2f %6.2f/%6.2f %6.2f %6.2f %9.2f %11.2f %7.1f %8s %6.1f\n", r.name.c_str(),
+        char change[24] = "-";
+        if (r.change >= 0) std::snprintf(change, sizeof change, "%.1f/%.1f", r.change, r.warmChange);
+        std::printf("%-16s %6.2f/%6.2f %6.2f/%6.2f %6.2f/%6.2f %6.2f %6.2f %9.2f %11.2f %7.1f %11s %6.1f\n", r.name.c_str(),
                     r.update.median, r.update.worst, r.draw.median, r.draw.worst, r.frame.median, r.frame.worst, r.raw,
                     r.limit, r.raw > 0 ? r.frame.median / r.raw : 0, r.limit > 0 ? r.frame.median / r.limit : 0,
                     r.allocations, change, r.peakMB);
@@ -452,19 +453,22 @@ int main(int argc, char** argv) {
             row.name = shortName(SceneSets[i]);
             if (only && row.name.find(only) == std::string::npos) continue;
             // From home (or, for home, from the map menu's row or any other) to the row.
-            if (i == homeRow) {
-                if (!game.go(SceneSets[visit.front()].configName, nullptr, nullptr)) continue;
-                game.advance(1.0);
-            }
+            // Each scene is reached twice: the first time its pictures are new to the process
+            // (cold), the second time the loading scene also knows what it held (warm).
+            const char* away = i == homeRow ? SceneSets[visit.front()].configName : home;
             resetPeak();
-            double change = -1;
-            if (!game.go(SceneSets[i].configName, &loading, &change)) {
+            double change = -1, warm = -1;
+            if (i == homeRow && !game.go(away, nullptr, nullptr)) continue;
+            bool reached = game.go(SceneSets[i].configName, &loading, &change);
+            reached = reached && game.go(away, nullptr, nullptr) && game.go(SceneSets[i].configName, &loading, &warm);
+            if (!reached) {
                 row.moment = "does not settle";
                 rows.push_back(row);
                 continue;
             }
             game.step();
             row.change = change;
+            row.warmChange = warm;
             row.unheld = unheldPictures();
             engine::Scene* scene = Game::settled();
             const Moment m = momentFor(scene);

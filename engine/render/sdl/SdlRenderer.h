@@ -65,6 +65,7 @@ public:
 
     // The SDL texture for a texture, made (or refreshed) on demand. Null on failure.
     SDL_Texture* sdlTexture(Texture* texture);
+    void prepareTexture(Texture* texture) override { sdlTexture(texture); }
 
     // Shortcuts of SDL's software renderer (alpha or additive blending, one colour on all four
     // corners): an upright, unflipped picture drawn as a rectangle skips its fully transparent
