@@ -7,11 +7,13 @@
 #include "engine/data/UserDefaults.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
+#include "kids/KSTouchShield.h"
 #include "kids/KSVisibleRect.h"
 #include "kids/Singleton.h"
 #include "kids/SoundPlayer.h"
 #include "services/AdsAction.h"
 #include "services/AdsHelper.h"
+#include "services/MoreGame.h"
 #include "services/Utils.h"
 #include "shell/GameArmature.h"
 #include "shell/HomeScene.h"
@@ -31,6 +33,11 @@ int runningTag() {
 
 constexpr int kTreatmentTag = 66;
 constexpr int kMusicBoxTag = 67;
+
+// The scenes the game tells apart (treatment, leisure with its music box or its
+// feeding game, loading, home). Any other running scene, such as the fade between
+// two of them, only has its sound and frame loop follow the application.
+bool isTaggedScene(int tag) { return tag >= kTreatmentTag && tag <= HomeScene::kSceneTag; }
 } // namespace
 
 AppDelegate::AppDelegate() = default;
@@ -50,6 +57,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     director.runWithScene(LoadScene::scene("homescene", kTypeMopub, 1));
 
+    MoreGame::Init();
+    MoreGame::Get(nullptr)->Preload();
+
     AdsHelper* ads = AdsHelper::shareAdsHelper();
     ads->preloadAllAds();
     ads->_requestAdsBanner(__FILE__, __LINE__);
@@ -64,9 +74,11 @@ void AppDelegate::applicationDidEnterBackground() {
         sound()->pauseAllEffects();
         sound()->pauseBackGroundMusic();
     }
-    if (SceneAppDx == 0) SceneAppDx = 1;
-    else if (SceneAppDx == 2) SceneAppDx = 0;
-    log("SceneAppDx : %d", SceneAppDx);
+    if (isTaggedScene(runningTag())) {
+        if (SceneAppDx == 0) SceneAppDx = 1;
+        else if (SceneAppDx == 2) SceneAppDx = 0;
+        log("SceneAppDx : %d", SceneAppDx);
+    }
     // Nothing the player changed is lost if the program is ended while away.
     UserDefaults::instance().flush();
 }
@@ -75,6 +87,7 @@ void AppDelegate::applicationWillEnterForeground() {
     Director::instance().startAnimation();
     sound()->resumeAllEffects();
     sound()->resumeBackGroundMusic();
+    if (!isTaggedScene(runningTag())) return;
     if (SceneAppDx == 1) {
         if (runningTag() == LoadScene::kSceneTag) {
             SceneAppDx = 0;
@@ -87,7 +100,10 @@ void AppDelegate::applicationWillEnterForeground() {
                     running->addChild(overlay, 9587);
                     kids::KSVisibleRect::setPosition(overlay, 384, 512, kids::BorderNone, kids::BorderNone);
                     m_resumeOverlay = overlay;
+                    m_overlayWaiting = false;
                     GameArmature::playFirst(overlay);
+                    // The scene below is covered: it gets no touches until the overlay goes.
+                    if (kids::KSTouchShield* shield = kids::KSTouchShield::create()) overlay->addChild(shield);
                     overlay->getAnimation()->setMovementEventListener(this, &AppDelegate::AppDeleteActionEnd_andriod);
                 }
             }
@@ -102,7 +118,9 @@ void AppDelegate::applicationWillEnterForeground() {
 }
 
 void AppDelegate::AppDeleteActionEnd_andriod(Armature*, MovementEventType, const char*) {
-    if (!m_resumeOverlay) return;
+    // The loading movement loops and reports every pass: one overlay, one ad wait.
+    if (!m_resumeOverlay || m_overlayWaiting) return;
+    m_overlayWaiting = true;
     bool bannerAfter = runningTag() != HomeScene::kSceneTag;
     AdsAction* wait = AdsAction::create(nullptr, 4.0f, kTypeMopub, bannerAfter);
     wait->setEndCallback(this, &AppDelegate::removeObject);

@@ -19,7 +19,7 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
 
-    // The resume overlay's movement events start its ad wait.
+    // The resume overlay's first movement event starts its ad wait.
     void AppDeleteActionEnd_andriod(engine::Armature* armature, engine::MovementEventType type, const char* movement);
     void removeObject(engine::Node* node);
 
@@ -30,4 +30,5 @@ public:
 
 private:
     engine::RefPtr<engine::Node> m_resumeOverlay;
+    bool m_overlayWaiting = false;   // the overlay's ad wait has started
 };

@@ -14,6 +14,7 @@
 #include "kids/KSVisibleRect.h"
 #include "kids/Singleton.h"
 #include "kids/SoundPlayer.h"
+#include "services/MoreGame.h"
 #include "services/Utils.h"
 
 using namespace engine;
@@ -44,9 +45,11 @@ const char* const kPreloads[] = {
     "Sound/voiceover/dress_vo_17.mp3", "Sound/voiceover/dress_vo_18.mp3",
 };
 
-kids::KSButton* pictureButton(const char* file, HomeScene* target, void (HomeScene::*handler)(Ref*), int code) {
-    Sprite* picture = Sprite::create(file);
-    if (!picture) return nullptr;
+// A button of `file`; a picture that cannot be loaded gives a stand-in of the picture's
+// usual size, so the screen can still be left through it.
+kids::KSButton* pictureButton(const char* file, const Size& size, HomeScene* target,
+                              void (HomeScene::*handler)(Ref*), int code) {
+    Sprite* picture = Sprite::createOrStandIn(file, size);
     kids::KSButton* button = kids::KSButton::create(picture, nullptr, target, handler);
     if (button) button->setUserCode(code);
     return button;
@@ -81,11 +84,12 @@ bool HomeScene::init() {
         kids::KSVisibleRect::setPosition(banner, 384, banner->getContentSize().height / 2 - 10, kids::BorderLeft,
                                          kids::BorderAbsoluteY);
     }
-    m_playButton = pictureButton("Image/EAR-UI/play.png", this, &HomeScene::btnCallback, kPlay);
-    m_moreButton = pictureButton("Image/EAR-UI/more.png", this, &HomeScene::btnCallback, kMoreGames);
-    m_privacyButton = pictureButton("Image/EAR-UI/PrivacyPolicy.png", this, &HomeScene::btnCallback, kPrivacy);
-    m_musicBtn = pictureButton(sound()->m_audioOn ? "Image/EAR-UI/music.png" : "Image/EAR-UI/music_off.png", this,
-                               &HomeScene::btnCallback, kMusic);
+    m_playButton = pictureButton("Image/EAR-UI/play.png", Size(250, 250), this, &HomeScene::btnCallback, kPlay);
+    m_moreButton = pictureButton("Image/EAR-UI/more.png", Size(140, 140), this, &HomeScene::btnCallback, kMoreGames);
+    m_privacyButton =
+        pictureButton("Image/EAR-UI/PrivacyPolicy.png", Size(96, 96), this, &HomeScene::btnCallback, kPrivacy);
+    m_musicBtn = pictureButton(sound()->m_audioOn ? "Image/EAR-UI/music.png" : "Image/EAR-UI/music_off.png",
+                               Size(120, 120), this, &HomeScene::btnCallback, kMusic);
     if (!m_playButton || !m_moreButton || !m_privacyButton || !m_musicBtn) {
         log("HomeScene: a button picture is missing");
         return false;
@@ -168,15 +172,20 @@ void HomeScene::btnCallback(Ref* sender) {
     if (!button) return;
     switch (button->getUserCode()) {
     case kPlay:
+        // A second tap while the first one's menu is on its way would open a second menu.
+        if (m_mapOpening) break;
+        m_mapOpening = true;
         m_playButton->runAction(Sequence::create(
             {Spawn::create({RotateBy::create(1.5f, 720), ScaleTo::create(1.5f, 0)}),
-             CallFunc::create([this] { mapButtonWithIndex(6, 1); }),
+             CallFunc::create([this] {
+                 mapButtonWithIndex(6, 1);
+                 m_mapOpening = false;
+             }),
              Spawn::create({RotateBy::create(1.5f, 720), ScaleTo::create(1.5f, 0)})}));
         sound()->playEffectWithName("Sound/play_out.mp3");
         break;
     case kMoreGames:
-        // The more-games catalogue opens here once it is part of the game.
-        log("more games");
+        MoreGame::Get(this)->Show();
         sound()->playEffectWithName("Sound/button_common.mp3");
         break;
     case kMusic:
@@ -220,8 +229,14 @@ void HomeScene::btnOpenURL(Ref* sender) {
     if (button->getUserCode() == kConfirmOk) {
         log("tag == MENU_TYPE_6\n\n\n\n");
         std::string url = HostServices::current().privacyPolicyUrl();
-        if (url.empty()) log("HomeScene: no privacy-policy address is set");
-        else Utils::sharedUtils()->openURL(url);
+        if (url.empty()) {
+            // Say so to the player, not only in the log.
+            log("HomeScene: no privacy-policy address is set");
+            Utils::sharedUtils()->messageBox("Privacy Policy", "No privacy-policy address is set on this device.",
+                                             "OK", 0);
+        } else {
+            Utils::sharedUtils()->openURL(url);
+        }
     } else if (button->getUserCode() == kConfirmCancel) {
         log("tag == MENU_TYPE_7\n\n\n\n");
     }

@@ -48,5 +48,6 @@ private:
     kids::KSButton* m_playButton = nullptr;
     kids::KSButton* m_moreButton = nullptr;
     kids::KSButton* m_musicBtn = nullptr;
+    bool m_mapOpening = false;   // play was pressed and its map menu is not open yet
     kids::KSButton* m_privacyButton = nullptr;
 };

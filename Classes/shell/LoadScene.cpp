@@ -63,18 +63,22 @@ bool LoadScene::init() {
     BannerAds::setVisible(false);
     if (!TWPopLayer::init()) return false;
     if (m_mode == 1) {
-        Sprite* splash = Sprite::create("Image/Bg/LoadScene_ios.png");
-        if (!splash) return false;
+        Sprite* splash = Sprite::createOrStandIn("Image/Bg/LoadScene_ios.png", Size(1024, 1366));
         kids::KSVisibleRect::setPosition(splash, 384, 512, kids::BorderNone, kids::BorderNone);
         addChild(splash);
         return true;
     }
-    Armature* armature = GameArmature::load("Image/Bg/loading/loading", "loading");
-    if (!armature) return false;
-    addChild(armature);
-    kids::KSVisibleRect::setPosition(armature, 384, 512, kids::BorderNone, kids::BorderNone);
-    GameArmature::playFirst(armature);
-    armature->runAction(Sequence::create({DelayTime::create(0.5f), CallFunc::create([this] { actionEnd(); })}));
+    // Without its animation the loading scene still waits its time and goes on.
+    Node* animation = GameArmature::load("Image/Bg/loading/loading", "loading");
+    if (Armature* armature = dynamic_cast<Armature*>(animation)) {
+        GameArmature::playFirst(armature);
+    } else {
+        log("LoadScene: no loading animation \"Image/Bg/loading/loading\", an empty node stands in");
+        animation = Node::create();
+    }
+    addChild(animation);
+    kids::KSVisibleRect::setPosition(animation, 384, 512, kids::BorderNone, kids::BorderNone);
+    animation->runAction(Sequence::create({DelayTime::create(0.5f), CallFunc::create([this] { actionEnd(); })}));
     return true;
 }
 

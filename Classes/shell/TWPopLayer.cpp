@@ -15,11 +15,14 @@
 #include "kids/KSButton.h"
 #include "kids/KSMenu.h"
 #include "kids/KSSprite.h"
+#include "kids/KSTouchShield.h"
 #include "kids/KSVisibleRect.h"
 #include "kids/Singleton.h"
 #include "kids/SoundPlayer.h"
 #include "kids/UnLockUtil.h"
 #include "services/AdsAction.h"
+#include "services/MoreGame.h"
+#include "shell/BabyNameEditLayer.h"
 #include "shell/GameArmature.h"
 #include "shell/HomeScene.h"
 #include "shell/LoadScene.h"
@@ -32,6 +35,9 @@ namespace {
 SoundPlayer* sound() { return Singleton<SoundPlayer>::getInstance(); }
 
 enum MapButton { kMapClose = 0, kMapMore = 1, kMapHome = 2, kMapMusic = 4 };
+
+// The baby's bath, the one row that shows the name pop-up.
+constexpr int kBabyBathRow = 2;
 } // namespace
 
 TWPopLayer::TWPopLayer(const char* name, bool swallowTouches, int actionValue)
@@ -100,6 +106,13 @@ void TWPopLayer::initBg() {
                                          kids::BorderNone);
         if (m_SceneIndex != 1 && m_SceneIndex != 2) m_bgArmature = armature;
     }
+    if (m_SceneIndex == kBabyBathRow) {
+        // The baby's bath greets the player with the name pop-up; its dark backdrop turns grey.
+        if (BabyNameEditLayer* names = BabyNameEditLayer::create()) {
+            addChild(names, 50);
+            names->runAction(Sequence::create({DelayTime::create(0.5f), TintTo::create(1.0f, 120, 120, 120)}));
+        }
+    }
 }
 
 void TWPopLayer::removeSelf(Node* node) {
@@ -164,6 +177,8 @@ bool TWPopLayer::openRow(int index, int opener) {
             addChild(armature, 1000);
             kids::KSVisibleRect::setPosition(armature, 384, 512, kids::BorderNone, kids::BorderNone);
             GameArmature::playFirst(armature);
+            // The menu drops in under the overlay: nothing is touched blind.
+            if (kids::KSTouchShield* shield = kids::KSTouchShield::create()) armature->addChild(shield);
             loading = armature;
         }
     }
@@ -267,9 +282,7 @@ bool TWPopLayer::initTipBanner() {
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string itemName = names[i].asString();
         const ValueDict& item = items.get(itemName).asDict();
-        Vec2 target = pointFromString(item.get("targetScene").asString());
-        (void)target;
-        kids::KSSprite* sprite = kids::KSSprite::create((itemName + ".png").c_str(), false);
+                kids::KSSprite* sprite = kids::KSSprite::create((itemName + ".png").c_str(), false);
         if (!sprite) continue;
         sprite->setScale(1.2f);
         sprite->setCallback(this);
@@ -277,8 +290,8 @@ bool TWPopLayer::initTipBanner() {
         sprite->setOpacity(0);
         registerTouch(sprite);
         m_bgArmature->addChild(sprite, 16);
-        sprite->setAnchorPoint(pointFromString(item.get("Acpoint").asString()));
-        Vec2 location = pointFromString(item.get("Location").asString());
+        sprite->setAnchorPoint(pointFromString(item.get("Acpoint").asString(), getKey1(), itemName + "/Acpoint"));
+        Vec2 location = pointFromString(item.get("Location").asString(), getKey1(), itemName + "/Location");
         kids::KSVisibleRect::setPosition(sprite, location.x - 30, location.y - 220, kids::BorderLeft,
                                          kids::BorderBottom);
         m_mapItems.push_back(sprite);
@@ -327,8 +340,7 @@ void TWPopLayer::backCallback(Ref* sender) {
         break;
     }
     case kMapMore:
-        // The more-games catalogue opens here once it is part of the game.
-        log("more games");
+        MoreGame::Get(this)->Show();
         break;
     case kMapHome:
         LoadScene::goTo(getHomeName(), kTypeChartboost);

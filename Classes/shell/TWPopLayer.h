@@ -45,7 +45,8 @@ public:
     virtual void MoveIn();
     virtual void MoveInEnd() {}
     virtual void onClick(engine::Ref*) {}
-    virtual void onLongClick(engine::Ref*, engine::Touch*) {}
+    // Whether the scene takes a long press on a list button; the base refuses.
+    virtual bool onLongClick(engine::Ref*, engine::Touch*) { return false; }
     virtual void onCWTouchEnded(engine::Ref*, engine::Touch*, float) {}
     virtual void onLayoutTouchMovedAfterLongClick(engine::Ref*, engine::Touch*, float) {}
     virtual void initBg();

@@ -75,6 +75,8 @@ public:
     void onSpriteClickDown(kids::KSSprite* sprite, engine::Touch* touch) override;
     // The bulb is let go: its released picture.
     void onSpriteClickUp(kids::KSSprite* sprite, engine::Touch* touch) override;
+    // A press the system cancelled ends as a release.
+    void onSpriteTouchCancel(kids::KSSprite* sprite, engine::Touch* touch) override { onSpriteClickUp(sprite, touch); }
 
     // Start of a play window: the armature runs.
     void initPerfume();

@@ -42,6 +42,8 @@ public:
     void onSpriteClickDown(kids::KSSprite* sprite, engine::Touch* touch) override;
     // The shaker is let go: its released picture again.
     void onSpriteClickUp(kids::KSSprite* sprite, engine::Touch* touch) override;
+    // A press the system cancelled ends as a release.
+    void onSpriteTouchCancel(kids::KSSprite* sprite, engine::Touch* touch) override { onSpriteClickUp(sprite, touch); }
 
     kids::KSRectSprite* m_tapSprite = nullptr;   // the shaker, a child of the tool layer
     int m_puffCount = 0;                         // taps on the shaker so far

@@ -200,12 +200,13 @@ void SpogeLayer::RoleBabySimle(float) {
 
 // --- reward and completion -------------------------------------------------------------------------
 
-Vec2 SpogeLayer::stripButtonPosition() const {
+Vec2 SpogeLayer::stripButtonPosition(const Node* space) const {
     if (!m_doctor || m_doctor->m_CurIndex < 0 ||
         m_doctor->m_CurIndex >= static_cast<int>(m_doctor->m_iconSprites.size()))
         return m_toolSprite ? m_toolSprite->getPosition() : Vec2();
     kids::KSSprite* icon = m_doctor->m_iconSprites[static_cast<std::size_t>(m_doctor->m_CurIndex)];
-    return icon->getPosition();
+    if (!icon->getParent() || !space) return icon->getPosition();
+    return space->convertToNodeSpace(icon->getParent()->convertToWorldSpace(icon->getPosition()));
 }
 
 void SpogeLayer::fixedUpdate() {
@@ -214,7 +215,7 @@ void SpogeLayer::fixedUpdate() {
     if (m_doctor && m_doctor->m_usingSprite) m_doctor->m_usingSprite->interruptTouchEvent();
     else if (flying) flying->interruptTouchEvent();
     if (flying) {
-        const Vec2 strip = stripButtonPosition();
+        const Vec2 strip = stripButtonPosition(flying->getParent());
         flying->runAction(
             Spawn::create({ScaleTo::create(0.5f, 0.35f), MoveTo::create(0.5f, Vec2(strip.x + 70, strip.y))}));
     }

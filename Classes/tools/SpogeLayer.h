@@ -66,8 +66,9 @@ private:
     // Takes the bar away (removed, or only hidden) and stops the particle effect.
     void dropBarAndParticle(bool removeBar);
     void stopParticle();
-    // Where the current tool's strip icon stands in the strip (the fly-back aims there, 70 to its right).
-    engine::Vec2 stripButtonPosition() const;
+    // Where the current tool's strip icon stands on the screen, in the space of `space`
+    // (the fly-back aims there, 70 to its right): the strip may have been scrolled.
+    engine::Vec2 stripButtonPosition(const engine::Node* space) const;
 
     std::string m_sound;          // "sound", read once at init
     std::string m_particleFile;   // "particle", read once at init

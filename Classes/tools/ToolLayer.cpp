@@ -63,7 +63,7 @@ std::string ToolLayer::configText(const char* key) const {
 
 Vec2 ToolLayer::configPoint(const char* key) const {
     const std::string text = configText(key);
-    return text.empty() ? Vec2() : pointFromString(text);
+    return text.empty() ? Vec2() : pointFromString(text, m_doctor ? m_doctor->m_configFile : "", toolKey() + "/" + key);
 }
 
 // --- set-up and part items -----------------------------------------------------------------------

@@ -153,12 +153,13 @@ void WareLayer::touchUp(Doctor* doctor, kids::KSSprite* sprite, Touch* touch) {
 
 // --- applied ---------------------------------------------------------------------------------------
 
-Vec2 WareLayer::stripButtonPosition() const {
+Vec2 WareLayer::stripButtonPosition(const Node* space) const {
     if (!m_doctor || m_doctor->m_CurIndex < 0 ||
         m_doctor->m_CurIndex >= static_cast<int>(m_doctor->m_iconSprites.size()))
         return Vec2();
     kids::KSSprite* icon = m_doctor->m_iconSprites[static_cast<std::size_t>(m_doctor->m_CurIndex)];
-    return icon->getPosition();
+    if (!icon->getParent() || !space) return icon->getPosition();
+    return space->convertToNodeSpace(icon->getParent()->convertToWorldSpace(icon->getPosition()));
 }
 
 void WareLayer::SoundSuck() { playSound(kSuck); }
@@ -198,7 +199,7 @@ void WareLayer::backTouch() {
     }
 
     if (m_hasPartItems && doctor->m_curPartItem) {
-        const Vec2 strip = stripButtonPosition();
+        const Vec2 strip = stripButtonPosition(doctor->m_curPartItem);
         // The items' own actions run on the scene's part layer and outlive this
         // tool, so their call-backs reach only the scene.
         auto endOfReturn = [doctor] { MoveEndOf(doctor); };

@@ -54,6 +54,7 @@ public:
 
 private:
     void readTakeOff(const engine::Value& entry);
-    // Where the current tool's strip icon stands in the strip (a returning toy aims there, 70 to its right).
-    engine::Vec2 stripButtonPosition() const;
+    // Where the current tool's strip icon stands on the screen, in the space of `space`
+    // (a returning toy aims there, 70 to its right): the strip may have been scrolled.
+    engine::Vec2 stripButtonPosition(const engine::Node* space) const;
 };

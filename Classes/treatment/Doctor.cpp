@@ -13,6 +13,7 @@
 #include "engine/data/UserDefaults.h"
 #include "engine/director/Director.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/platform/ads/BannerAds.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/NineSliceSprite.h"
@@ -49,6 +50,8 @@ enum ButtonCode { kSetting = 0, kHome = 1, kMusic = 3, kNext = 4, kBack = 5, kMa
 
 const char* kMusicOn = "Image/EAR-UI/music1.png";
 constexpr float kStripHeight = 300;
+// The banner under the strip, when its picture cannot be loaded: the pack's size.
+const engine::Size kBannerSize(768, 1200);
 const char* kMusicOff = "Image/EAR-UI/music1_off.png";
 
 // The squash every pressed button and every picked icon plays.
@@ -71,12 +74,7 @@ T* touchSprite(const std::string& file, bool follow) {
 }
 
 kids::KSButton* makeButton(const char* picture, int code, Doctor* target) {
-    Sprite* normal = Sprite::create(picture);
-    if (!normal) {
-        log("Doctor: cannot load button %s", picture);
-        normal = Sprite::create();
-        normal->setContentSize(Size(100, 100));
-    }
+    Sprite* normal = Sprite::createOrStandIn(picture, Size(100, 100));
     kids::KSButton* button = kids::KSButton::create(normal, nullptr, target, &Doctor::btnCallback);
     if (!button) return nullptr;
     button->setButtonAction(squash(), Vec2(0.5f, 0.5f));
@@ -124,7 +122,7 @@ Doctor::~Doctor() {
 }
 
 bool Doctor::init() {
-    AdsHelper::shareAdsHelper()->setAdsVisibility(true);
+    engine::BannerAds::setVisible(true);
     if (!TWPopLayer::init()) return false;
     srand48(Clock::nowSeconds());
 
@@ -138,7 +136,7 @@ bool Doctor::init() {
     const std::string name = getRoleKey();
     char path[256];
     std::snprintf(path, sizeof path, "Character/%s/%s", name.c_str(), name.c_str());
-    m_role = Role::create(path, pointFromString(m_config["CentrePoint"].asString()), name.c_str());
+    m_role = Role::create(path, pointFromString(m_config["CentrePoint"].asString(), m_configFile, "CentrePoint"), name.c_str());
     if (m_role) {
         addChild(m_role->getlayer(), 2);
         m_role->playNormalAnimation(0, 1, -1);
@@ -158,11 +156,8 @@ void Doctor::buildStrip() {
     const float W = m_visiblesize.width, H = m_visiblesize.height;
     char ban[64];
     std::snprintf(ban, sizeof ban, "Image/Bg/S3/bg03_%d_ban.png", getSceneIndex() + 1);
-    m_bgBan = Sprite::create(ban);
-    if (!m_bgBan) {
-        log("Doctor: cannot load %s", ban);
-        m_bgBan = Sprite::create();
-    }
+    // The strip stands on the banner: a banner that cannot be loaded keeps its height.
+    m_bgBan = Sprite::createOrStandIn(ban, kBannerSize);
     kids::KSVisibleRect::setPosition(m_bgBan, 384, 518, kids::BorderNone, kids::BorderNone);
     addChild(m_bgBan, 5);
 
@@ -234,12 +229,12 @@ void Doctor::buildTools() {
         addChild(tool, 30);
         tool->setVisible(false);
         m_toolSprites.push_back(tool);
-        tool->setRespondAnchorPoint(pointFromString(entry["responsePoint"].asString()));
+        tool->setRespondAnchorPoint(pointFromString(entry["responsePoint"].asString(), m_configFile, key + "/responsePoint"));
         const ValueArray& rects = entry["responseRects"].asArray();
         for (std::size_t k = 0; k < rects.size(); ++k) {
             const std::string text = rects[k].asString();
             log("rect[%d] = %s", static_cast<int>(k), text.c_str());
-            Rect rect = rectFromString(text);
+            Rect rect = rectFromString(text, m_configFile, key + "/responseRects");
             if (rect == Rect()) continue;
             rect.origin = rect.origin + offset;
             tool->addRect(rect, Vec2(0, 0));

@@ -62,7 +62,8 @@ public:
     void onSpriteClickDown(kids::KSSprite* sprite, engine::Touch* touch) override;
     void onSpriteMove(kids::KSSprite* sprite, engine::Touch* touch, int moveCount) override;
     void onSpriteClickUp(kids::KSSprite* sprite, engine::Touch* touch) override;
-    void onSpriteTouchCancel(kids::KSSprite*, engine::Touch*) override {}
+    // The system took the finger away: the drag ends as a release outside every target.
+    void onSpriteTouchCancel(kids::KSSprite* sprite, engine::Touch* touch) override { onSpriteClickUp(sprite, touch); }
     void onEnterTransitionDidFinish() override;
     void removeSelf(engine::Node* node) override;
 

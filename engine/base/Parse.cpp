@@ -1,6 +1,7 @@
 #include "engine/base/Parse.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/base/Log.h"
@@ -22,7 +23,7 @@ struct Cursor {
         skipSpace();
         char* end = nullptr;
         double v = std::strtod(p, &end);
-        if (end == p) return false;
+        if (end == p || !isUsableNumber(v)) return false;
         out = static_cast<float>(v);
         p = end;
         return true;
@@ -31,7 +32,18 @@ struct Cursor {
     bool atEnd() { skipSpace(); return *p == '\0'; }
 };
 
+void logRefused(const char* what, const char* fallback, const std::string& text, const std::string& file,
+                const std::string& key) {
+    if (file.empty() && key.empty())
+        log("bad %s text \"%s\"", what, text.c_str());
+    else
+        log("%s: \"%s\" is \"%s\", not a usable %s; %s is used", file.c_str(), key.c_str(), text.c_str(), what,
+            fallback);
+}
+
 } // namespace
+
+bool isUsableNumber(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxConfigNumber; }
 
 bool parsePoint(const std::string& text, Vec2& out) {
     Cursor c{text.c_str()};
@@ -50,31 +62,47 @@ bool parseRect(const std::string& text, Rect& out) {
     return true;
 }
 
-Vec2 pointFromString(const std::string& text) {
+bool parseNumberText(const std::string& text, double& out) {
+    Cursor c{text.c_str()};
+    c.skipSpace();
+    char* end = nullptr;
+    double v = std::strtod(c.p, &end);
+    if (end == c.p) return false;
+    c.p = end;
+    if (!c.atEnd() || !isUsableNumber(v)) return false;
+    out = v;
+    return true;
+}
+
+Vec2 pointFromString(const std::string& text, const std::string& file, const std::string& key) {
     Vec2 p;
     if (!parsePoint(text, p)) {
-        log("bad point text \"%s\"", text.c_str());
+        logRefused("point", "{0,0}", text, file, key);
         return Vec2();
     }
     return p;
 }
 
-Size sizeFromString(const std::string& text) {
+Size sizeFromString(const std::string& text, const std::string& file, const std::string& key) {
     Vec2 p;
     if (!parsePoint(text, p)) {
-        log("bad size text \"%s\"", text.c_str());
+        logRefused("size", "{0,0}", text, file, key);
         return Size();
     }
     return Size(p.x, p.y);
 }
 
-Rect rectFromString(const std::string& text) {
+Rect rectFromString(const std::string& text, const std::string& file, const std::string& key) {
     Rect r;
     if (!parseRect(text, r)) {
-        log("bad rect text \"%s\"", text.c_str());
+        logRefused("rect", "{{0,0},{0,0}}", text, file, key);
         return Rect();
     }
     return r;
 }
+
+Vec2 pointFromString(const std::string& text) { return pointFromString(text, "", ""); }
+Size sizeFromString(const std::string& text) { return sizeFromString(text, "", ""); }
+Rect rectFromString(const std::string& text) { return rectFromString(text, "", ""); }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/data/FileUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -158,6 +159,36 @@ bool FileUtils::readFile(const std::string& path, std::vector<unsigned char>& ou
     return ok;
 }
 
+bool FileUtils::readFileAt(const std::string& fullPath, std::string& out, std::string& error) {
+    out.clear();
+    int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file";
+        ::close(fd);
+        return false;
+    }
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = std::strerror(errno);
+            out.clear();
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
 bool FileUtils::readText(const std::string& path, std::string& out) const {
     std::vector<unsigned char> bytes;
     bool ok = readFile(path, bytes);
@@ -199,16 +230,50 @@ bool FileUtils::createDirectories(const std::string& dir) {
     return true;
 }
 
-bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::string& bytes) {
+namespace {
+
+// The temporary file of a write of "dir/base" is "dir/.base.tmp-XXXXXX".
+void splitPath(const std::string& fullPath, std::string& dir, std::string& base) {
     std::size_t slash = fullPath.rfind('/');
-    std::string dir = slash == std::string::npos ? std::string(".") : fullPath.substr(0, slash);
+    dir = slash == std::string::npos ? std::string(".") : fullPath.substr(0, slash);
     if (dir.empty()) dir = "/";
-    std::string base = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
+    base = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
+}
+
+const char kTempMark[] = ".tmp-";
+constexpr std::size_t kTempRandom = 6;   // the X's of mkstemp
+
+} // namespace
+
+int FileUtils::removeStaleTemporaries(const std::string& fullPath) {
+    std::string dir, base;
+    splitPath(fullPath, dir, base);
+    if (base.empty()) return 0;
+    const std::string prefix = "." + base + kTempMark;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return 0;
+    int removed = 0;
+    while (struct dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() != prefix.size() + kTempRandom || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string path = withSlash(dir) + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    ::closedir(d);
+    if (removed) log("FileUtils: removed %d unfinished temporary file(s) of \"%s\"", removed, fullPath.c_str());
+    return removed;
+}
+
+bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::string& bytes) {
+    std::string dir, base;
+    splitPath(fullPath, dir, base);
     if (base.empty()) {
         log("FileUtils: cannot write \"%s\": not a file name", fullPath.c_str());
         return false;
     }
-    std::string temp = withSlash(dir) + "." + base + ".tmp-XXXXXX";
+    std::string temp = withSlash(dir) + "." + base + kTempMark + std::string(kTempRandom, 'X');
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());

@@ -42,6 +42,14 @@ public:
     // fsync, rename. On failure the old file is left as it was, the temporary
     // file is removed, a line is logged and false is returned.
     static bool writeFileAtomically(const std::string& fullPath, const std::string& bytes);
+    // Removes the temporary files that writes of `fullPath` left behind when the
+    // program was killed during them (only names of that write's own pattern).
+    // Returns how many were removed.
+    static int removeStaleTemporaries(const std::string& fullPath);
+    // Reads the whole regular file at `fullPath` (taken as it is, not looked up). False,
+    // `out` emptied and the reason in `error` when it cannot be read: missing, a
+    // directory or anything else that is not a regular file, or a read error.
+    static bool readFileAt(const std::string& fullPath, std::string& out, std::string& error);
     // mkdir -p; true when the directory exists afterwards.
     static bool createDirectories(const std::string& dir);
     // Lexical clean-up of a path: no ".", no empty components, "x/.." removed.

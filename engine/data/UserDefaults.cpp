@@ -2,8 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 
 #include "engine/base/Log.h"
 #include "engine/data/FileUtils.h"
@@ -26,17 +25,22 @@ void UserDefaults::load() {
     std::string dir = m_dir.empty() ? FileUtils::instance().writableDir() : m_dir;
     m_path = dir + kFileName;
 
+    // A write the program was killed in the middle of leaves its temporary file; the
+    // settings file itself is still the old one or the new one.
+    FileUtils::removeStaleTemporaries(m_path);
+    FileUtils::removeStaleTemporaries(m_path + ".corrupt");
+
     struct stat st;
-    if (::stat(m_path.c_str(), &st) != 0) {
+    if (::lstat(m_path.c_str(), &st) != 0 && errno == ENOENT) {
         log("UserDefaults: no \"%s\" yet, every key has its default", m_path.c_str());
         return;
     }
-    // Read by its own path: a relative writable directory is not an asset path.
-    std::string bytes;
-    std::ifstream in(m_path, std::ios::binary);
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        log("UserDefaults: cannot read \"%s\", every key has its default", m_path.c_str());
+    // Read by its own path: a relative writable directory is not an asset path. A file
+    // that cannot be read (a directory in its place, a read error) is as good as corrupt.
+    std::string bytes, error;
+    if (!FileUtils::readFileAt(m_path, bytes, error)) {
+        log("UserDefaults: \"%s\" cannot be read (%s), every key has its default", m_path.c_str(),
+            error.c_str());
         return;
     }
     Value root;

@@ -1,6 +1,7 @@
 #include "engine/data/Value.h"
 
 #include <charconv>
+#include <cfloat>
 #include <climits>
 #include <cctype>
 #include <cmath>
@@ -158,7 +159,13 @@ double Value::asDouble(double def) const {
     return isInt ? static_cast<double>(i) : d;
 }
 
-float Value::asFloat(float def) const { return static_cast<float>(asDouble(def)); }
+float Value::asFloat(float def) const {
+    const double d = asDouble(def);
+    // Beyond float's range the conversion is undefined; it saturates to an infinity here.
+    if (d > double(FLT_MAX)) return HUGE_VALF;
+    if (d < -double(FLT_MAX)) return -HUGE_VALF;
+    return static_cast<float>(d);
+}
 
 std::string Value::asString(const std::string& def) const {
     switch (type()) {

@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/data/FileUtils.h"
+#include "engine/data/ConfigNumber.h"
 #include "engine/data/Plist.h"
 #include "engine/render/TextureCache.h"
 
@@ -177,13 +178,12 @@ bool ParticleSystem::initWithDictionary(const Value& dict, const std::string& fo
     }
     if (!initWithTotalParticles(static_cast<int>(wanted))) return false;
 
-    // Numbers that are missing, not numbers, or not finite read as `def`: 0 for every key
-    // but the blend functions, whose 0 would draw nothing.
-    auto num = [&dict](const char* key, float def = 0) {
-        const Value& v = dict[key];
-        if (!v.isNumber() && !v.isString()) return def;
-        const float f = v.asFloat(def);
-        return std::isfinite(f) ? f : def;
+    // Numbers that are missing or not numbers read as `def`, and so do numbers that are not
+    // finite or absurd (with a log line): 0 for every key but the blend functions, whose 0
+    // would draw nothing.
+    const std::string fileName = !m_file.empty() ? m_file : std::string("particle description");
+    auto num = [&dict, &fileName](const char* key, float def = 0) {
+        return static_cast<float>(configNumber(dict, key, def, fileName));
     };
     auto color = [&](const char* prefix) {
         const std::string p(prefix);

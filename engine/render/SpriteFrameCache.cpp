@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Parse.h"
+#include "engine/data/ConfigNumber.h"
 #include "engine/data/Plist.h"
 #include "engine/render/TextureCache.h"
 
@@ -56,22 +57,25 @@ struct FrameInfo {
 };
 
 // One entry of the "frames" dictionary in the sheet's format. False when it is not usable.
-bool readFrame(const Value& f, int format, FrameInfo& out) {
+bool readFrame(const Value& f, int format, const std::string& where, FrameInfo& out) {
     if (!f.isDict()) return false;
     switch (format) {
         case 0:
-            out.rect = Rect(f["x"].asFloat(), f["y"].asFloat(), f["width"].asFloat(), f["height"].asFloat());
-            out.offset = Vec2(f["offsetX"].asFloat(), f["offsetY"].asFloat());
-            out.original = Size(std::fabs(f["originalWidth"].asFloat()), std::fabs(f["originalHeight"].asFloat()));
+        {
+            auto num = [&](const char* key) { return static_cast<float>(configNumber(f, key, 0, where)); };
+            out.rect = Rect(num("x"), num("y"), num("width"), num("height"));
+            out.offset = Vec2(num("offsetX"), num("offsetY"));
+            out.original = Size(std::fabs(num("originalWidth")), std::fabs(num("originalHeight")));
+        }
             break;
         case 1:
         case 2: {
             if (!parseRect(f["frame"].asString(), out.rect)) return false;
             out.rotated = format == 2 && f["rotated"].asBool(false);
             if (f.has("offset")) {
-                out.offset = pointFromString(f["offset"].asString());
+                out.offset = pointFromString(f["offset"].asString(), where, "offset");
             }
-            if (f.has("sourceSize")) out.original = sizeFromString(f["sourceSize"].asString());
+            if (f.has("sourceSize")) out.original = sizeFromString(f["sourceSize"].asString(), where, "sourceSize");
             Rect colorRect;
             if (!f.has("offset") && f.has("sourceColorRect") && parseRect(f["sourceColorRect"].asString(), colorRect) &&
                 out.original.width > 0) {
@@ -82,11 +86,11 @@ bool readFrame(const Value& f, int format, FrameInfo& out) {
         }
         case 3: {
             if (!parseRect(f["textureRect"].asString(), out.rect)) return false;
-            Size spriteSize = sizeFromString(f["spriteSize"].asString());
+            Size spriteSize = sizeFromString(f["spriteSize"].asString(), where, "spriteSize");
             if (spriteSize.width > 0 && spriteSize.height > 0) out.rect.size = spriteSize;
             out.rotated = f["textureRotated"].asBool(false);
-            out.offset = pointFromString(f["spriteOffset"].asString());
-            out.original = sizeFromString(f["spriteSourceSize"].asString());
+            out.offset = pointFromString(f["spriteOffset"].asString(), where, "spriteOffset");
+            out.original = sizeFromString(f["spriteSourceSize"].asString(), where, "spriteSourceSize");
             for (const Value& a : f["aliases"].asArray())
                 if (a.isString()) out.aliases.push_back(a.asString());
             break;
@@ -149,7 +153,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
     const float tw = float(texture->width()), th = float(texture->height());
     for (const auto& [name, entry] : frames.asDict()) {
         FrameInfo info;
-        if (!readFrame(entry, format, info)) {
+        if (!readFrame(entry, format, plist + ": frame \"" + name + "\"", info)) {
             log("SpriteFrameCache: frame \"%s\" of \"%s\" cannot be read", name.c_str(), plist.c_str());
             continue;
         }

@@ -1,5 +1,8 @@
 #include "engine/render/Texture.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -49,8 +52,33 @@ Texture* Texture::createWithSurface(SDL_Surface* surface, const std::string& pat
     return t;
 }
 
+namespace {
+
+// Pictures larger than this on a side are refused before they are decoded: a header
+// that declares 30000 x 30000 would otherwise take gigabytes.
+constexpr uint32_t kMaxPictureSide = 16384;
+
+// The size a PNG header declares; false when `bytes` is not a PNG file.
+bool pngDeclaredSize(const std::vector<unsigned char>& bytes, uint32_t& w, uint32_t& h) {
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 24 || !std::equal(kSignature, kSignature + 8, bytes.begin())) return false;
+    auto be32 = [&](std::size_t at) {
+        return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+               uint32_t(bytes[at + 3]);
+    };
+    w = be32(16);
+    h = be32(20);
+    return true;
+}
+
+} // namespace
+
 Texture* Texture::createWithImageData(const std::vector<unsigned char>& bytes, const std::string& path) {
     if (bytes.empty()) return nullptr;
+    uint32_t declaredW = 0, declaredH = 0;
+    if (pngDeclaredSize(bytes, declaredW, declaredH) && (declaredW > kMaxPictureSide || declaredH > kMaxPictureSide))
+        return nullptr;   // the caller logs the picture it could not load
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return nullptr;
     SDL_Surface* decoded = IMG_Load_RW(rw, 1);

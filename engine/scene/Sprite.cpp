@@ -22,6 +22,14 @@ Sprite* make(F&& init) {
 
 Sprite* Sprite::create() { return make([](Sprite* s) { return s->init(); }); }
 Sprite* Sprite::create(const std::string& path) { return make([&](Sprite* s) { return s->initWithFile(path); }); }
+Sprite* Sprite::createOrStandIn(const std::string& path, const Size& standInSize) {
+    if (Sprite* s = create(path)) return s;
+    log("Sprite: cannot load \"%s\", a %g x %g stand-in takes its place", path.c_str(), standInSize.width,
+        standInSize.height);
+    Sprite* s = create();
+    s->setContentSize(standInSize);
+    return s;
+}
 Sprite* Sprite::create(const std::string& path, const Rect& rect) {
     return make([&](Sprite* s) { return s->initWithFile(path, rect); });
 }

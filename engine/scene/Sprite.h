@@ -19,6 +19,10 @@ public:
     static Sprite* create();   // no texture, draws nothing
     // The picture at `path` through the texture cache; null when it cannot be loaded.
     static Sprite* create(const std::string& path);
+    // The picture at `path`, or, when it cannot be loaded, a stand-in that draws nothing
+    // but has `standInSize` (the size the layout expects of the picture), with a log line.
+    // Never null.
+    static Sprite* createOrStandIn(const std::string& path, const Size& standInSize);
     // A rectangle of the picture (pixels, origin top-left).
     static Sprite* create(const std::string& path, const Rect& rect);
     static Sprite* createWithTexture(Texture* texture);

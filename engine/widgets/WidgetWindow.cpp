@@ -121,12 +121,22 @@ void WidgetWindow::checkLongPress(float dt) {
     }
 }
 
-void WidgetWindow::onExit() {
+void WidgetWindow::releaseAll() {
     // The widgets let go of every finger; a long press in progress ends.
+    RefPtr<WidgetWindow> keep(this);
     std::vector<RefPtr<Touch>> touches;
     for (const Active& a : m_active) touches.push_back(a.touch);
     for (const RefPtr<Touch>& touch : touches) finish(touch.get(), true);
+}
+
+void WidgetWindow::onExit() {
+    releaseAll();
     Layer::onExit();
+}
+
+void WidgetWindow::unregisterFromTouchDispatcher() {
+    releaseAll();
+    Layer::unregisterFromTouchDispatcher();
 }
 
 } // namespace engine

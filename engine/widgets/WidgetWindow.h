@@ -55,6 +55,10 @@ public:
     void onTouchEnded(Touch* touch) override;
     void onTouchCancelled(Touch* touch) override;
     void onExit() override;
+    // Switched off (setTouchEnabled(false)), the window hears nothing more of the
+    // fingers it follows: it lets go of them first, as a cancel (a long press in
+    // progress ends), so that it starts clean when it is switched on again.
+    void unregisterFromTouchDispatcher() override;
 
 private:
     struct Active {
@@ -66,6 +70,7 @@ private:
     };
     Active* find(const Touch* touch);
     void finish(Touch* touch, bool cancelled);
+    void releaseAll();
     void checkLongPress(float dt);
     float durationOf(const Active& a) const;
 

@@ -431,6 +431,32 @@ void SdlRenderer::drawTriangles(Texture* texture, const Vertex* vertices, int ve
         if (bounds) bounds->add(out[i].position.x, out[i].position.y);
     }
 
+    // Triangles that reach far off the target are clipped away whole: they miss it, or are
+    // so large that nothing drawn from them could be right.
+    bool anyFar = false;
+    for (int i = 0; i < vertexCount && !anyFar; ++i) anyFar = !nearPixel(out[i].position.x) || !nearPixel(out[i].position.y);
+    if (anyFar) {
+        auto isNear = [&](int i) { return nearPixel(out[i].position.x) && nearPixel(out[i].position.y); };
+        im.nearIndices.clear();
+        for (int k = 0; k + 2 < indexCount; k += 3)
+            if (isNear(indices[k]) && isNear(indices[k + 1]) && isNear(indices[k + 2]))
+                im.nearIndices.insert(im.nearIndices.end(), indices + k, indices + k + 3);
+        for (int i = 0; i < vertexCount; ++i)
+            if (!isNear(i)) out[i].position = SDL_FPoint{0, 0};   // referenced by no triangle now
+        if (int(im.nearIndices.size()) < indexCount && !im.warnedFarGeometry) {
+            log("SdlRenderer: geometry far off the target is clipped away (a corner at %g, %g)",
+                double(vertices[0].position.x), double(vertices[0].position.y));
+            im.warnedFarGeometry = true;
+        }
+        indices = im.nearIndices.data();
+        indexCount = int(im.nearIndices.size());
+        if (indexCount == 0) {
+            im.verts.resize(size_t(base));
+            ++m_stats.drawCalls;
+            return;
+        }
+    }
+
     const int triangles = indexCount / 3;
     bool anyTurned = false;
     if (im.guardTurnedRects && sdl && triangles >= 2) {
@@ -472,10 +498,11 @@ void SdlRenderer::pushClipRect(const Rect& worldRect) {
     flush();
     Rect px = m_designToPixels.apply(worldRect);
     SDL_Rect r;
-    r.x = int(std::lround(px.minX()));
-    r.y = int(std::lround(px.minY()));
-    r.w = std::max(0, int(std::lround(px.maxX())) - r.x);
-    r.h = std::max(0, int(std::lround(px.maxY())) - r.y);
+    // A clip far beyond the target clips the same as one held at the far edge.
+    r.x = clampedPixel(std::round(px.minX()));
+    r.y = clampedPixel(std::round(px.minY()));
+    r.w = std::max(0, clampedPixel(std::round(px.maxX())) - r.x);
+    r.h = std::max(0, clampedPixel(std::round(px.maxY())) - r.y);
     auto& clips = m_impl->clips;
     if (!clips.empty()) {
         SDL_Rect both;
@@ -688,6 +715,7 @@ Color4B SdlRenderer::pixelAt(int x, int y) {
 
 Color4B SdlRenderer::pixelAtPoint(const Vec2& point) {
     Vec2 p = m_designToPixels.apply(point);
+    if (!nearPixel(p.x) || !nearPixel(p.y)) return Color4B(0, 0, 0, 0);   // off the target
     return pixelAt(int(std::floor(p.x)), int(std::floor(p.y)));
 }
 

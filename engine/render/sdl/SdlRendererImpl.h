@@ -17,10 +17,18 @@
 namespace engine {
 
 // Pixel bounds of what was drawn into a layer.
+// Pixel coordinates beyond this distance from the origin lie far off any target (pictures
+// are at most 16384 on a side); geometry that reaches them is clipped away before any
+// coordinate is turned into an integer.
+constexpr float kFarPixel = 4194304.0f;   // 2^22
+inline bool nearPixel(float v) { return v >= -kFarPixel && v <= kFarPixel; }   // false for NaN too
+inline int clampedPixel(float v) { return nearPixel(v) ? int(v) : v > 0 ? int(kFarPixel) : -int(kFarPixel); }
+
 struct PixelBounds {
     int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;   // x1, y1 exclusive
     bool empty() const { return x0 >= x1 || y0 >= y1; }
     void add(float x, float y) {
+        if (!nearPixel(x) || !nearPixel(y)) return;
         x0 = std::min(x0, int(std::floor(x)));
         y0 = std::min(y0, int(std::floor(y)));
         x1 = std::max(x1, int(std::ceil(x)) + 1);
@@ -75,6 +83,8 @@ struct SdlRenderer::Impl {
     SDL_BlendMode lastMode = SDL_BLENDMODE_BLEND;
     std::string pendingScreenshot;
     bool warnedBadIndex = false;
+    bool warnedFarGeometry = false;
+    std::vector<int> nearIndices;   // a draw's triangles that stay near the target
 
     // SDL's software renderer draws a pair of triangles that make an axis-aligned
     // rectangle as a rectangle copy, and gets it wrong when the picture runs turned a

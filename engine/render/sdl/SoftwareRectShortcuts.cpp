@@ -53,6 +53,7 @@ bool SdlRenderer::Impl::plainRect(int triangle, SDL_Rect& src, SDL_Rect& dst, SD
     const float x0 = std::min(a.position.x, b.position.x), x1 = std::max(a.position.x, b.position.x);
     const float y0 = std::min(a.position.y, b.position.y), y1 = std::max(a.position.y, b.position.y);
     if (!(x1 > x0) || !(y1 > y0)) return false;
+    if (!nearPixel(x0) || !nearPixel(x1) || !nearPixel(y0) || !nearPixel(y1)) return false;
     const SDL_Vertex* corner[4] = {&a, &b, &c, &d};
     const SDL_Vertex* topLeft = nullptr;
     const SDL_Vertex* bottomRight = nullptr;
@@ -76,6 +77,7 @@ bool SdlRenderer::Impl::plainRect(int triangle, SDL_Rect& src, SDL_Rect& dst, SD
             return false;
     }
     const float tw = float(batchData->width), th = float(batchData->height);
+    if (!nearPixel(u0 * tw) || !nearPixel(u1 * tw) || !nearPixel(v0 * th) || !nearPixel(v1 * th)) return false;
     src.x = int(u0 * tw);
     src.y = int(v0 * th);
     src.w = int(u1 * tw - float(src.x));
@@ -145,6 +147,7 @@ bool SdlRenderer::Impl::plainQuad(int triangle, SDL_Rect& box) const {
         y1 = std::max(y1, v.position.y);
     }
     if (!(x1 - x0 < 1e6f) || !(y1 - y0 < 1e6f)) return false;
+    if (!nearPixel(x0) || !nearPixel(x1) || !nearPixel(y0) || !nearPixel(y1)) return false;
     box.x = int(std::floor(x0)) - 1;
     box.y = int(std::floor(y0)) - 1;
     box.w = int(std::ceil(x1)) + 2 - box.x;

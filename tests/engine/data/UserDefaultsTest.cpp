@@ -155,3 +155,56 @@ TEST(UserDefaults, FailedFlushKeepsTheOldFileAndLeavesNoTemporaryFile) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(UserDefaults, ASettingsFileThatCannotBeReadIsTreatedAsCorrupt) {
+    datatest::DataStateGuard guard;
+    datatest::TempDir tmp;
+    std::filesystem::create_directories(tmp / "UserDefault.plist/inside");   // a directory in its place
+    UserDefaults& defaults = UserDefaults::instance();
+    {
+        LogCapture logs;
+        defaults.reloadFrom(tmp.path());
+        EXPECT_TRUE(defaults.getBoolForKey("audio", true));
+        EXPECT_EQ(defaults.getIntegerForKey("DoctorState", 1), 1);
+        ASSERT_EQ(logs.lines().size(), 1u);
+        EXPECT_TRUE(logs.contains(tmp / "UserDefault.plist")) << logs.lines()[0];
+        EXPECT_TRUE(logs.contains("cannot be read")) << logs.lines()[0];
+    }
+    // The game goes on: a flush cannot replace a directory, says so and leaves nothing behind.
+    defaults.setBoolForKey("audio", false);
+    LogCapture logs;
+    EXPECT_FALSE(defaults.flush());
+    EXPECT_EQ(logs.lines().size(), 1u);
+    EXPECT_FALSE(defaults.getBoolForKey("audio", true));
+    EXPECT_EQ(tmp.list(), kOnlyTheFile);
+    EXPECT_EQ(tmp.list("UserDefault.plist"), std::vector<std::string>{"inside"});
+}
+
+TEST(UserDefaults, TemporaryFilesOfUnfinishedWritesAreRemovedAtTheNextStart) {
+    datatest::DataStateGuard guard;
+    datatest::TempDir tmp;
+    UserDefaults& defaults = UserDefaults::instance();
+    defaults.reloadFrom(tmp.path());
+    defaults.setIntegerForKey("DoctorState", 2);
+    ASSERT_TRUE(defaults.flush());
+    // What kills during writes leave, and names that only look alike.
+    tmp.write(".UserDefault.plist.tmp-a1B2c3", "<?xml");
+    tmp.write(".UserDefault.plist.tmp-Zz9Yy8", "");
+    tmp.write(".UserDefault.plist.corrupt.tmp-q7w8e9", "junk");
+    tmp.write(".UserDefault.plist.tmp-toolongname", "keep");
+    tmp.write("UserDefault.plist.tmp-a1B2c3", "keep");
+    tmp.write(".Other.plist.tmp-a1B2c3", "keep");
+    std::filesystem::create_directories(tmp / ".UserDefault.plist.tmp-dir123");
+
+    LogCapture logs;
+    defaults.reloadFrom(tmp.path());
+    EXPECT_EQ(defaults.getIntegerForKey("DoctorState", 1), 2);
+    EXPECT_EQ(tmp.list(), (std::vector<std::string>{".Other.plist.tmp-a1B2c3", ".UserDefault.plist.tmp-dir123",
+                                                     ".UserDefault.plist.tmp-toolongname", "UserDefault.plist",
+                                                     "UserDefault.plist.tmp-a1B2c3"}));
+    EXPECT_EQ(logs.countContaining("removed"), 2);   // one line per file name written to
+}
+
+} // namespace

@@ -221,3 +221,33 @@ TEST_F(ParticleFileTest, DictionaryMadeInCodeLoadsLikeAFile) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ParticleFileTest, NonFiniteAndAbsurdNumbersAreRefusedByKey) {
+    const std::string dir = h.makeTempDir("absurd");
+    const std::string path = dir + "/absurd.plist";
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+               "<key>maxParticles</key><integer>10</integer>"
+               "<key>particleLifespan</key><real>1</real>"
+               "<key>speed</key><real>1e40</real>"
+               "<key>angle</key><string>nan</string>"
+               "<key>startParticleSize</key><string>inf</string>"
+               "<key>gravityx</key><real>5</real>"
+               "</dict></plist>",
+               f);
+    std::fclose(f);
+    h.log().clear();
+    ParticleSystem* p = ParticleSystem::create(path);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->getSpeed(), 0);
+    EXPECT_EQ(p->getAngle(), 0);
+    EXPECT_EQ(p->getStartSize(), 0);
+    EXPECT_EQ(p->getGravity().x, 5);
+    for (const char* key : {"\"speed\"", "\"angle\"", "\"startParticleSize\""})
+        EXPECT_EQ(h.log().countContaining(path + ": " + key), 1) << key;
+}
+
+} // namespace

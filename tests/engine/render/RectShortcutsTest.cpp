@@ -208,3 +208,49 @@ TEST_F(RectShortcutsTest, ChangedPixelsAreDrawnFresh) {
     EXPECT_COLOR(at(384, 512), Color4B(10, 200, 30, 255));
     expectSamePixels("changed pixels");
 }
+
+namespace {
+
+// Pictures far off the target (a finger dragged to x 4.9e37, a frame offset of 1e20) are
+// clipped like any other picture that misses it: nothing of them is drawn, nothing
+// outside the target is touched, and what is on the target is drawn as before.
+TEST_F(RectShortcutsTest, FarOffPicturesAreClippedLikeAnyThatMissTheTarget) {
+    const Vec2 far[] = {Vec2(4.9e37f, 300), Vec2(-4.9e37f, 300), Vec2(1e20f, 1e20f), Vec2(3e9f, 500),
+                        Vec2(400, -5e9f),   Vec2(-2.2e9f, -2.2e9f), Vec2(300, 3.3e38f)};
+    const struct {
+        const char* picture;
+        float rotation;
+        Color3B tint;
+        uint8_t opacity;
+        float scale;
+    } kinds[] = {
+        {"room", 0, Color3B(255, 255, 255), 255, 1},       // straight copy
+        {"room", 0, Color3B(255, 255, 255), 255, 1.7f},    // stretch
+        {"figure", 23, Color3B(255, 255, 255), 255, 1},    // turned, through the scratch layer
+        {"band", 0, Color3B(200, 100, 50), 120, 1},        // tinted and faded
+        {"figure", 0, Color3B(255, 255, 255), 255, 1e30f}, // a picture as large as its distance
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.picture + std::string(" rotation ") + std::to_string(k.rotation) + " scale " +
+                     std::to_string(k.scale));
+        scene->removeAllChildren();
+        add(Case{"on screen", "room", Vec2(200, 200), 1.0f, 0, Color3B(255, 255, 255), 255});
+        frame();
+        std::vector<uint8_t> before;
+        int w = 0, hgt = 0;
+        ASSERT_TRUE(renderer->readPixels(before, w, hgt));
+        for (const Vec2& p : far) add(Case{"far", k.picture, p, k.scale, k.rotation, k.tint, k.opacity});
+        for (bool quick : {true, false}) {
+            renderer->setRectShortcuts(quick);
+            frame();
+            std::vector<uint8_t> after;
+            ASSERT_TRUE(renderer->readPixels(after, w, hgt));
+            if (k.scale < 10) {
+                EXPECT_TRUE(after == before) << (quick ? "with shortcuts" : "as sent");
+            }
+        }
+        renderer->setRectShortcuts(true);
+    }
+}
+
+} // namespace

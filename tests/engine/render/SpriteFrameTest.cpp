@@ -209,3 +209,35 @@ TEST_F(SpriteFrameCacheTest, TurnedFramesFollowFlipsAndQuarterTurns) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SpriteFrameCacheTest, AbsurdFrameNumbersAreRefusedByFileAndKey) {
+    const std::string dir = h.makeTempDir("absurd-sheet");
+    const std::string plist = dir + "/absurd.plist";
+    std::FILE* f = std::fopen(plist.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f,
+                 "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>"
+                 "<key>far.png</key><dict><key>frame</key><string>{{0,0},{20,10}}</string>"
+                 "<key>offset</key><string>{1e20,1e20}</string><key>sourceSize</key><string>{nan,10}</string></dict>"
+                 "<key>huge.png</key><dict><key>frame</key><string>{{0,0},{inf,10}}</string></dict>"
+                 "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+                 "<key>textureFileName</key><string>%s</string></dict></dict></plist>",
+                 mbtest::fixture("render/sheet.png").c_str());
+    std::fclose(f);
+    SpriteFrameCache& frames = SpriteFrameCache::instance();
+    frames.removeSpriteFrames();
+    h.log().clear();
+    ASSERT_TRUE(frames.addSpriteFramesWithFile(plist));
+    SpriteFrame* far = frames.spriteFrameByName("far.png");
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->getOffset(), Vec2());
+    EXPECT_EQ(far->getOriginalSize(), Size(20, 10));   // the frame's own size stands in
+    EXPECT_EQ(h.log().countContaining(plist + ": frame \"far.png\": \"offset\""), 1);
+    EXPECT_EQ(h.log().countContaining(plist + ": frame \"far.png\": \"sourceSize\""), 1);
+    EXPECT_FALSE(frames.hasSpriteFrame("huge.png"));
+    EXPECT_EQ(h.log().countContaining("huge.png"), 1);
+}
+
+} // namespace

@@ -247,3 +247,29 @@ TEST_F(LongPressTest, LongPressOnAButtonInAGridAndAReloadDuringTheDrag) {
 }
 
 } // namespace
+
+TEST_F(LongPressTest, SwitchedOffMidTouchTheWindowLetsGoAndStartsCleanWhenOnAgain) {
+    // A finger held on the button while the window is switched off: the button lets
+    // go without a click, and once on again the window takes the next finger.
+    h.down(0, Vec2(200, 200));
+    h.step();
+    window->setTouchEnabled(false);
+    EXPECT_EQ(window->activeTouchCount(), 0u);
+    EXPECT_FALSE(btn->isSelected());
+    h.up(0, Vec2(200, 200));
+    window->setTouchEnabled(true);
+    h.tap(Vec2(200, 200));
+    EXPECT_EQ(journal, (Lines{"btn:click"}));
+
+    // A long press in progress ends, reported as its end, when the window is switched off.
+    h.down(0, Vec2(200, 200));
+    h.advance(0.6);
+    ASSERT_EQ(journal.back(), "long 1");
+    window->setTouchEnabled(false);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].sender, btn);
+    h.move(0, Vec2(300, 300));
+    h.up(0, Vec2(300, 300));
+    EXPECT_TRUE(moves.empty()) << "nothing is heard once off";
+    EXPECT_EQ(ends.size(), 1u);
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/platform/ads/AdsManager.h"
+#include "engine/platform/ads/desktop/DesktopAdsBackend.h"
 #include "engine/platform/ads/scripted/ScriptedAdsBackend.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -176,6 +177,46 @@ TEST(AdsHelperTest, FlagsFollowTheLastKindAndTheBridgeEvents) {
     EXPECT_FALSE(backend.isShown(ADS_TYPE_BANNER));
     EXPECT_FALSE(backend.isAutoShow(ADS_TYPE_BANNER));
     AdsManager::getInstance()->setBackend(nullptr);
+}
+
+
+
+// The desktop program's bridge: no ad network stands behind it.
+class DesktopAdsWait : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AdsManager::getInstance()->setBackend(&backend);
+        AdsHelper::shareAdsHelper()->resetForTests();
+        Scene* scene = h.run(Scene::create());
+        node = Node::create();
+        scene->addChild(node);
+    }
+    void TearDown() override { AdsManager::getInstance()->setBackend(nullptr); }
+
+    DesktopAdsBackend backend;
+    mbtest::Harness h;
+    Node* node = nullptr;
+};
+
+TEST_F(DesktopAdsWait, EveryFullScreenRequestFailsToLoadSoTheWaitClosesAtItsNextSteps) {
+    for (kAdsType kind : {kTypeMopub, kTypeChartboost}) {
+        SCOPED_TRACE(AdsAction::kindName(kind));
+        int ended = 0;
+        node->runAction(AdsAction::create([&] { ++ended; }, 6.0f, kind, false));
+        int frames = 0;
+        while (node->numberOfRunningActions() > 0 && frames < 1000) {
+            h.step();
+            ++frames;
+        }
+        EXPECT_LE(frames, 31 + 3);   // preheat, the request, the answer and the close
+        EXPECT_EQ(ended, 1);
+        EXPECT_TRUE(h.log().contains("load fail close"));
+    }
+    // A banner request is only recorded: nothing comes back for it.
+    const int before = h.log().countContaining("STAdsDelegate::onInterstitialAdFailed");
+    AdsHelper::shareAdsHelper()->_requestAdsBanner(__FILE__, __LINE__);
+    h.step(3);
+    EXPECT_EQ(h.log().countContaining("STAdsDelegate::onInterstitialAdFailed"), before);
 }
 
 } // namespace

@@ -121,7 +121,8 @@ TEST_F(HomeSceneTest, TheMusicSwitchPersistsAndTheMapMenuRefreshesTheHomeButton)
     EXPECT_EQ(pictureOf(home->musicButton()), "Image/EAR-UI/music.png");
 
     home->mapButtonWithIndex(6, 1);
-    h.advance(1.0);   // dropped in
+    h.advance(11.0);   // dropped in, and the loading overlay over it has gone
+    ASSERT_EQ(loadingOverlay(), nullptr);
     TWPopLayer* menu = mapMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(menu->getMusicButton(), nullptr);
@@ -167,6 +168,72 @@ TEST_F(HomeSceneTest, PrivacyAsksFirstAndOpensTheAddressOnlyOnOk) {
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/privacy"});
     unsetenv("MB_PRIVACY_URL");
     HostServices::setCurrent(nullptr);
+}
+
+TEST_F(HomeSceneTest, WithNoPrivacyAddressOkTellsThePlayerInAMessageBox) {
+    struct Host : HostServices {
+        std::string moreGamesUrl() override { return ""; }
+        void openUrl(const std::string& url) override { opened.push_back(url); }
+        void showMessageBox(const std::string& title, const std::string& message, const std::string&) override {
+            boxes.push_back(title + ": " + message);
+        }
+        std::vector<std::string> opened, boxes;
+    } host;
+    HostServices::setCurrent(&host);
+    h.advance(3.5);
+    h.tap(centreOf(home->privacyButton()));
+    Node* confirm = home->getChildByTag(HomeScene::kConfirmTag);
+    ASSERT_NE(confirm, nullptr);
+    kids::KSButton* ok = nullptr;
+    for (Node* n : confirm->getChildren())
+        if (auto* b = dynamic_cast<kids::KSButton*>(n); b && b->getUserCode() == HomeScene::kConfirmOk) ok = b;
+    ASSERT_NE(ok, nullptr);
+    h.tap(centreOf(ok));
+    h.step();
+    HostServices::setCurrent(nullptr);
+    EXPECT_TRUE(host.opened.empty());
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_NE(host.boxes[0].find("privacy"), std::string::npos) << host.boxes[0];
+    EXPECT_EQ(home->getChildByTag(HomeScene::kConfirmTag), nullptr);
+    EXPECT_TRUE(home->playButton()->isEnabled());
+}
+
+TEST_F(HomeSceneTest, ADoubleTapOnPlayOpensOneMapMenu) {
+    h.advance(3.5);
+    h.tap(centreOf(home->playButton()));
+    h.advance(0.2);
+    h.tap(centreOf(home->playButton()));
+    h.advance(3.5);
+    int menus = 0, overlays = 0;
+    for (Node* n : home->getChildren()) {
+        menus += dynamic_cast<TWPopLayer*>(n) && n->getZOrder() == 100;
+        overlays += dynamic_cast<Armature*>(n) && n->getZOrder() == 1000;
+    }
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(overlays, 1);
+    EXPECT_EQ(h.audio().countStartingWith("effect play Sound/play_out.mp3"), 1);
+}
+
+TEST_F(HomeSceneTest, TheLoadingOverlayKeepsTouchesFromTheMapMenuUntilItGoes) {
+    h.advance(3.5);
+    h.tap(centreOf(home->playButton()));
+    h.advance(2.6);   // the menu has dropped in under the overlay
+    TWPopLayer* menu = mapMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(loadingOverlay(), nullptr);
+    kids::KSButton* close = nullptr;
+    for (Node* n : menu->getBgArmature()->getChildren())
+        for (Node* item : n->getChildren())
+            if (auto* b = dynamic_cast<kids::KSButton*>(item); b && b->getUserCode() == 0) close = b;
+    ASSERT_NE(close, nullptr);
+    h.tap(centreOf(close));
+    h.step();
+    EXPECT_EQ(mapMenu(), menu) << "a tap under the overlay closed the menu";
+    h.advance(12);
+    ASSERT_EQ(loadingOverlay(), nullptr);
+    h.tap(centreOf(close));
+    h.step();
+    EXPECT_EQ(mapMenu(), nullptr);
 }
 
 class TallHomeSceneTest : public HomeSceneTest {

@@ -5,8 +5,11 @@
 
 #include "engine/anim/Armature.h"
 #include "engine/data/UserDefaults.h"
+#include "engine/director/Director.h"
+#include "engine/director/Transition.h"
 #include "engine/platform/ads/AdsManager.h"
 #include "engine/platform/ads/scripted/ScriptedAdsBackend.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "kids/Singleton.h"
 #include "kids/SoundPlayer.h"
@@ -18,6 +21,21 @@
 using namespace engine;
 
 namespace {
+
+// A layer of the scene below that counts the touches it is offered.
+class CountingLayer : public Layer {
+public:
+    static CountingLayer* create() {
+        auto* l = new CountingLayer();
+        l->init();
+        l->setTouchEnabled(true);
+        l->autorelease();
+        return l;
+    }
+    bool onTouchBegan(Touch*) override { ++began; return true; }
+    int began = 0;
+};
+
 
 // Going away and coming back on scenes carrying the tags the game tests.
 class Lifecycle : public ::testing::Test {
@@ -113,6 +131,66 @@ TEST_F(Lifecycle, SoundIsPausedOnlyWhenOnOrInTheMusicBoxButAlwaysResumed) {
         EXPECT_EQ(h.audio().count("resume all"), 1);
         EXPECT_EQ(h.audio().count("music resume"), 1);
     }
+}
+
+TEST_F(Lifecycle, DuringAFadeOnlyTheSoundAndTheFrameLoopFollowTheApp) {
+    runTagged(70);
+    Scene* next = Scene::create();
+    next->setTag(66);
+    Director::instance().replaceScene(TransitionFade::create(0.5f, next, Color3B::white()));
+    h.step(3);
+    ASSERT_EQ(h.scene()->getTag(), -1);   // the transition runs
+    h.audio().clearLines();
+    away();
+    EXPECT_EQ(AppDelegate::SceneAppDx, 0);
+    EXPECT_EQ(h.audio().count("pause all"), 1);
+    back();
+    EXPECT_EQ(AppDelegate::SceneAppDx, 0);
+    EXPECT_EQ(h.audio().count("resume all"), 1);
+    EXPECT_EQ(app.resumeOverlay(), nullptr);
+    EXPECT_FALSE(requested("remove banner"));
+    h.advance(1);
+    ASSERT_EQ(h.scene(), next);
+    EXPECT_EQ(overlay(), nullptr);
+    // The next stay away on the treatment scene arms the overlay as usual.
+    away();
+    EXPECT_EQ(AppDelegate::SceneAppDx, 1);
+    back();
+    EXPECT_NE(overlay(), nullptr);
+}
+
+TEST_F(Lifecycle, OneReturnMakesOneAdWaitHoweverManyEventsTheOverlaySends) {
+    runTagged(66);
+    away();
+    const std::size_t mark = ads.requests().size();
+    const int resets = h.log().count("Reset STAdsDelegate");
+    back();
+    ASSERT_NE(overlay(), nullptr);
+    // The loading movement loops: its start and every pass send an event.
+    h.advance(3);
+    EXPECT_EQ(h.log().count("Reset STAdsDelegate") - resets, 1);
+    EXPECT_EQ(std::count(ads.requests().begin() + static_cast<long>(mark), ads.requests().end(),
+                         std::string("show interstitial")), 1);
+    h.advance(10);
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_EQ(h.log().count("AdsAction::stop"), 1);
+}
+
+TEST_F(Lifecycle, TheResumeOverlayKeepsTouchesFromTheSceneBelowUntilItGoes) {
+    Scene* s = runTagged(66);
+    CountingLayer* below = CountingLayer::create();
+    s->addChild(below);
+    h.step();
+    away();
+    back();
+    ASSERT_NE(overlay(), nullptr);
+    h.tap(Vec2(384, 300));
+    h.tap(Vec2(100, 900), 1);
+    EXPECT_EQ(below->began, 0);
+    h.advance(12);
+    ASSERT_EQ(overlay(), nullptr);
+    h.tap(Vec2(384, 300));
+    EXPECT_EQ(below->began, 1);
 }
 
 } // namespace

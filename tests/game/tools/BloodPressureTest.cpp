@@ -208,6 +208,20 @@ TEST_F(BloodPressureTool, ASecondFingerOnTheHeldBulbIsSwallowed) {
     EXPECT_EQ(tonos(), 1);
 }
 
+// The system cancels the finger on the bulb: the bulb is let go as on a release.
+TEST_F(BloodPressureTool, ACancelledPressLetsTheBulbGo) {
+    ASSERT_NE(placeCuff(), nullptr);
+    h.down(kTapFinger, bulb());
+    h.step();
+    ASSERT_EQ(textureOf(cuff->m_tapSprite), BloodPressure::kBulbPressed);
+    h.cancel(kTapFinger);
+    h.step();
+    EXPECT_EQ(textureOf(cuff->m_tapSprite), BloodPressure::kBulbReleased);
+    h.advance(2);
+    tapBulb();   // the bulb takes taps again
+    EXPECT_EQ(tonos(), 2);
+}
+
 // Let go before it reached the mother: the tool goes, nothing is loaded or done.
 TEST_F(BloodPressureTool, ReleasedBeforeTheTargetTheToolIsCancelled) {
     ASSERT_NE(open(tooltest::kMotherCheckUp), nullptr);

@@ -208,6 +208,19 @@ TEST_F(Powder, HoldingTheShakerKeepsItPressedAndStopsItsSlide) {
     EXPECT_FLOAT_EQ(tool->m_progressBar->getValue(), 34);
 }
 
+TEST_F(Powder, ACancelledPressLetsTheShakerGo) {
+    PowterPressure* tool = dropPowder();
+    ASSERT_NE(tool, nullptr);
+    release();
+    h.advance(0.6);
+    h.down(kTap, shakerPoint(tool));
+    h.step();
+    ASSERT_EQ(textureOf(tool->m_tapSprite), PowterPressure::kPressed);
+    h.cancel(kTap);
+    h.step();
+    EXPECT_EQ(textureOf(tool->m_tapSprite), PowterPressure::kReleased);
+}
+
 enum class SecondFinger { DragFingerStillDown, OtherFingerElsewhere, OtherFingerOnShaker };
 
 class PowderSecondFinger : public Powder, public ::testing::WithParamInterface<SecondFinger> {};

@@ -375,6 +375,22 @@ TEST_F(Bath, TheWholeBathPlaysThroughToTheFireworks) {
     EXPECT_TRUE(happy);
 }
 
+// The towel sits beyond the first screen of the strip: once the strip has been
+// scrolled to it, the dried towel flies back to its icon on the screen.
+TEST_F(Bath, TheTowelFliesBackToItsIconWhereTheScrolledStripShowsIt) {
+    ASSERT_NE(open(tooltest::kBabyBath), nullptr);
+    kids::KSSprite* button = doctor->m_iconSprites[static_cast<std::size_t>(indexOf("S3_towel"))];
+    ASSERT_NE(rub("S3_towel", 9.0), nullptr);
+    const Vec2 onScreen = button->getParent()->convertToWorldSpace(button->getPosition());
+    ASSERT_NE(onScreen.x, button->getPosition().x) << "the strip is not scrolled";
+    kids::KSRectSprite* towel = toolSprite();
+    EXPECT_EQ(towel->getPosition(), towel->getParent()->convertToNodeSpace(onScreen) + Vec2(70, 0));
+    const Vec2 landed = towel->getParent()->convertToWorldSpace(towel->getPosition());
+    EXPECT_GE(landed.x, 0);
+    EXPECT_LE(landed.x, engine::Director::instance().getVisibleSize().width);
+    release();
+}
+
 // The towel's shine only ever grows, and stops at full opacity, across attempts.
 TEST_F(Bath, TowelShineFadesInAndNeverWrapsRound) {
     ASSERT_NE(open(tooltest::kBabyBath), nullptr);

@@ -288,7 +288,10 @@ TEST_F(Care, ToyMakesTheBabyPlayAndLaughAndItsRattleFliesBack) {
     auto* rattle = dynamic_cast<engine::Armature*>(partLayer("S4_toy")->getChildByTag(0));
     ASSERT_NE(rattle, nullptr);
     kids::KSSprite* button = icon("S4_toy");
-    const Vec2 strip(button->getPosition().x + 70, button->getPosition().y);
+    // The strip was scrolled to reach the toy: the rattle aims at its icon where it is on the screen.
+    const Vec2 onScreen = button->getParent()->convertToWorldSpace(button->getPosition());
+    const Vec2 strip = rattle->getParent()->convertToNodeSpace(onScreen) + Vec2(70, 0);
+    EXPECT_NE(onScreen.x, button->getPosition().x) << "the strip is not scrolled";
 
     ASSERT_TRUE(reachTarget());
     mark();
@@ -315,6 +318,9 @@ TEST_F(Care, ToyMakesTheBabyPlayAndLaughAndItsRattleFliesBack) {
     EXPECT_NEAR(clearedAt, 6.5, kSlack);
     EXPECT_FALSE(doctor->m_rolePending);
     EXPECT_EQ(rattle->getPosition(), strip);
+    const Vec2 landed = rattle->getParent()->convertToWorldSpace(rattle->getPosition());
+    EXPECT_GE(landed.x, 0);
+    EXPECT_LE(landed.x, engine::Director::instance().getVisibleSize().width);
     EXPECT_FLOAT_EQ(rattle->getScale(), 0.3f);
     EXPECT_EQ(rattle->getOpacity(), 0);
     EXPECT_EQ(button->getTag(), ToolDone);

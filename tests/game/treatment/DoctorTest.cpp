@@ -105,6 +105,16 @@ TEST_F(TreatmentScene, TheEntranceKeepsTouchesOffUntilTheHandHintThenFadesTheBut
     EXPECT_FALSE(hand->isVisible());
 }
 
+TEST_F(TreatmentScene, TheSceneShowsTheBannerAndLeavesTheInterstitialHidden) {
+    AdsHelper::shareAdsHelper()->setAdsVisibility(false);   // as start-up leaves it
+    ads.clearRequests();
+    ASSERT_NE(open(kBath), nullptr);
+    EXPECT_TRUE(ads.isVisible(engine::ADS_TYPE_BANNER));
+    EXPECT_FALSE(ads.isVisible(engine::ADS_TYPE_INTERSTITIAL));
+    const auto& r = ads.requests();
+    EXPECT_EQ(std::count(r.begin(), r.end(), std::string("visible interstitial 1")), 0);
+}
+
 TEST_F(TreatmentScene, TheButtonsSitAtTheScreenEdgesAndTheGroupUnderTheSettingButton) {
     ASSERT_NE(openReady(kMother), nullptr);
     EXPECT_EQ(doctor->m_nextButton->getPosition(), Vec2(W - 52, H - 162));
@@ -331,6 +341,39 @@ TEST_F(TreatmentScene, ATapWithoutMovingSendsTouchDownThenOneTouchUpAndTheToolIs
         h.up(0, at);
         h.step();
         EXPECT_EQ(FakeTool::alive(), 0);
+    }
+}
+
+// The system takes the finger away (a call comes in, a gesture of the system):
+// the drag ends as a release outside every target does, and the scene is free.
+TEST_F(TreatmentScene, ACancelledDragEndsAsAReleaseOutsideAndTheStripTakesTouchesAgain) {
+    ASSERT_NE(openReady(kMother), nullptr);
+    for (int moves : {0, 1, 5}) {
+        SCOPED_TRACE(moves);
+        FakeTool::journal().clear();
+        const Vec2 at = icon(2);
+        h.down(0, at);
+        h.step();
+        ASSERT_TRUE(toolLayerInScene());
+        for (int k = 1; k <= moves; ++k) {
+            h.move(0, at + Vec2(0, 20.0f * k));
+            h.step();
+        }
+        h.cancel(0);
+        h.step();
+        EXPECT_EQ(count("touchUp tool") + count("touchUp icon"), 1);
+        EXPECT_FALSE(toolLayerInScene());
+        EXPECT_FALSE(toolSprite(2)->isVisible());
+        EXPECT_TRUE(doctor->m_iconSprites[2]->getChildByTag(ToolIconImage)->isVisible());
+        EXPECT_EQ(doctor->m_usingSprite, nullptr);
+        EXPECT_EQ(engine::UserDefaults::instance().getIntegerForKey("DoctorState"), Doctor::Nothing);
+        // Not frozen: another icon picks its tool up.
+        h.down(1, icon(0));
+        h.step();
+        EXPECT_EQ(count("touchDown icon"), 2);
+        h.up(1, icon(0));
+        h.step();
+        EXPECT_FALSE(toolLayerInScene());
     }
 }
 
@@ -812,7 +855,9 @@ TEST_F(ReturnFromBackground, ADraggedToolGetsTouchUpWithoutATouchAndGoesBackToTh
     h.step();
     EXPECT_EQ(calls().size(), before);
     EXPECT_EQ(FakeTool::alive(), 0);
-    // The strip works again.
+    // The strip works again once the resume overlay over it has gone.
+    h.advance(5);
+    ASSERT_EQ(app.resumeOverlay()->getParent(), nullptr);
     h.tap(icon(0));
     EXPECT_EQ(count("touchDown icon"), 2);
 }

@@ -1,6 +1,8 @@
 #include "engine/platform/ads/desktop/DesktopAdsBackend.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/TaskQueue.h"
+#include "engine/platform/ads/AdsManager.h"
 #include "engine/platform/ads/AdsTypes.h"
 
 namespace engine {
@@ -26,6 +28,11 @@ void DesktopAdsBackend::setVisible(int kind, bool visible) {
 void DesktopAdsBackend::show(int kind) {
     m_shown[kind] = true;
     record(std::string("show ") + adKindName(kind));
+    if ((kind == ADS_TYPE_INTERSTITIAL || kind == ADS_TYPE_CROSSPROMO) && answersFullScreenRequests()) {
+        TaskQueue::engineThread().post([kind] {
+            AdsManager::getInstance()->report(kind, AdEvent::Failed, "no ad network on the desktop");
+        });
+    }
 }
 
 void DesktopAdsBackend::remove(int kind) {

@@ -8,8 +8,9 @@
 namespace engine {
 
 // The desktop has no ad network: requests and switches are recorded (and
-// logged as "ads: ..." lines) and no event ever comes back, so anything that
-// waits for an ad waits its full time.
+// logged as "ads: ..." lines), and each full-screen request (interstitial or
+// cross-promotion) is answered on the next frame with a load failure, as a
+// network with no ad to show answers, so nothing waits for an ad that cannot come.
 class DesktopAdsBackend : public AdsBackend {
 public:
     void preloadAll() override;
@@ -27,6 +28,8 @@ public:
 
 protected:
     void record(const std::string& line);
+    // Whether full-screen requests get their load failure; a test's bridge stays silent.
+    virtual bool answersFullScreenRequests() const { return true; }
 
 private:
     std::vector<std::string> m_requests;

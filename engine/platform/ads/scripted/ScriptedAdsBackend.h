@@ -6,8 +6,8 @@
 
 namespace engine {
 
-// A backend for tests: records like the desktop one and reports the events a
-// test asks for, as a host would, through the bridge's call-backs.
+// A backend for tests: records like the desktop one and reports only the events
+// a test asks for (none by itself), as a host would, through the bridge's call-backs.
 class ScriptedAdsBackend : public DesktopAdsBackend {
 public:
     void report(int kind, AdEvent event, const std::string& message = std::string());
@@ -15,6 +15,9 @@ public:
     void failed(int kind, const std::string& message = "no fill") { report(kind, AdEvent::Failed, message); }
     void expanded(int kind) { report(kind, AdEvent::Expanded); }
     void collapsed(int kind) { report(kind, AdEvent::Collapsed); }
+
+protected:
+    bool answersFullScreenRequests() const override { return false; }
 };
 
 } // namespace engine
