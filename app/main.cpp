@@ -45,6 +45,7 @@ struct Options {
     bool sample = false;
     std::string script;
     int width = 768, height = 1024;
+    long frames = -1;   // window: stop after this many frames (-1: when closed)
     std::string logPath, audioLogPath, writable, record, assets;
     bool monkey = false;
     unsigned long long monkeySeed = 0;
@@ -55,6 +56,7 @@ void usage() {
     std::fprintf(stderr,
                  "usage: mommybaby [--headless --script FILE] [--frame WxH] [--log PATH]\n"
                  "                 [--audio-log PATH] [--writable DIR] [--record PATH] [--assets DIR] [--sample]\n"
+                 "                 [--frames N]   (window: quit after N frames)\n"
                  "       mommybaby --headless --monkey SEED [--events N] [--frame WxH] ...\n");
 }
 
@@ -87,6 +89,11 @@ bool parse(int argc, char** argv, Options& o) {
                 if (v == 0 || v > 1000000000ULL) return false;
                 o.monkeyEvents = static_cast<long>(v);
             }
+        } else if (a == "--frames") {
+            std::string n;
+            if (!value(n)) return false;
+            o.frames = std::atol(n.c_str());
+            if (o.frames <= 0) return false;
         } else if (a == "--frame") {
             std::string f;
             if (!value(f) || std::sscanf(f.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 ||
@@ -233,6 +240,7 @@ int runWindow(const Options& o) {
     std::unique_ptr<engine::Application> app = o.sample ? makeSampleApplication() : makeApplication();
     if (!app->applicationDidFinishLaunching()) return 1;
     bool firstFrame = true;
+    long framesLeft = o.frames;
 
     // Mouse pixels (window points) to engine coordinates.
     auto toEngine = [&](int x, int y) {
@@ -311,6 +319,7 @@ int runWindow(const Options& o) {
             firstFrame = false;
             logStartup();
         }
+        if (o.frames > 0 && --framesLeft <= 0) quit = true;
         recorder.frame(director.getAnimationInterval());
         if (!director.isAnimating()) SDL_Delay(1);
         next += frame;
