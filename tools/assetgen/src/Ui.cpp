@@ -154,9 +154,7 @@ void makeUi(Pack& pack) {
         fillFlat(c->cr(), pal::rose);
         pack.picture(ui + "name_cursor.png", c, "cursor");
     }
-    // dress-up banners at the bottom of the screen
-    pack.picture(ui + "banner/mommy_icon_1.png", banner(768, 150, pal::pink, "Mommy's wardrobe"), "mommy banner");
-    pack.picture(ui + "banner/baby_icon_1.png", banner(768, 150, pal::sky, "Baby's wardrobe"), "baby banner");
+    // (the dress-up banners are drawn with the wardrobe, DressUp.cpp)
 
     // help words: one banner per tool
     helpWords(pack, "mommy_sphygmomanometer", "Blood pressure", "Put the cuff on mommy's arm", pal::pink);

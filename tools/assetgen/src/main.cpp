@@ -68,6 +68,9 @@ int main(int argc, char** argv) {
         ag::makePeople(pack);
         ag::makeEffects(pack);
         ag::makeParticles(pack);
+        ag::makeLeisure(pack);
+        ag::makeKnitting(pack);
+        ag::makeDressUp(pack);
         if (!demo.empty()) {
             ag::Pack catalogue(demo);
             ag::makeDemoCatalogue(catalogue);
