@@ -372,7 +372,7 @@ void LeisureScene::onSpriteClickUp(kids::KSSprite* sprite, Touch*) {
     if (!iconsReady(sprite)) return;
     switch (sprite->getTag()) {
     case kKnittingTag:
-        // Straight to the knitting room, without the loading scene.
+        // Straight into the knitting corner, without the loading scene.
         if (Scene* knitting = KinittingScene::scene("Image/MainGame/bg03_2/knitwear/kinitting.plist"))
             Director::instance().replaceScene(TransitionFade::create(0.5f, knitting, Color3B(255, 255, 255)));
         sound()->playEffectWithName("Sound/through.mp3");

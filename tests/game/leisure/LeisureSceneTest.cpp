@@ -6,6 +6,7 @@
 
 #include "LeisureTestSupport.h"
 #include "engine/base/Parse.h"
+#include "engine/director/Transition.h"
 #include "engine/data/Plist.h"
 #include "engine/director/Transition.h"
 #include "engine/particles/ParticleSystem.h"
@@ -261,6 +262,8 @@ TEST_F(RoomDropDown, TheSoundSwitchFlipsTheSoundAndItsPicture) {
 
 TEST_F(LeisureRoom, APressHalvesTheIconsColourAndTheReleaseDoublesIt) {
     ASSERT_NE(open(), nullptr);
+    // (The music box: released where it was, it stays in the room; the knitting icon would
+    // leave it.)
     const int pops = effects("Sound/bubble_pop.mp3");
     h.down(0, centre(item(1)));
     h.step();
@@ -284,22 +287,37 @@ TEST_F(LeisureRoom, APressHalvesTheIconsColourAndTheReleaseDoublesIt) {
     EXPECT_EQ(h.scene(), before);
 }
 
-TEST_F(LeisureRoom, TheKnittingIconGoesStraightToTheKnittingRoom) {
+// The knitting icon opens the knitting corner straight away (a 0.5 s fade through white,
+// no loading scene), and its back button comes straight back to a new room.
+TEST_F(LeisureRoom, TheKnittingIconOpensTheKnittingCornerAndItsBackButtonReturns) {
     ASSERT_NE(open(), nullptr);
-    h.down(0, centre(item(0)));
-    h.step();
-    EXPECT_EQ(h.scene()->getTag(), -1);   // nothing happens before the release
-    h.up(0, centre(item(0)));
-    h.step();
+    h.tap(centre(item(0)));
     EXPECT_EQ(effects("Sound/through.mp3"), 1);
-    // A fade through white straight to it: the loading scene is never shown.
-    EXPECT_NE(dynamic_cast<engine::TransitionFade*>(engine::Director::instance().getRunningScene()), nullptr);
-    for (int f = 0; f < 40; ++f) {
-        h.step();
-        EXPECT_EQ(h.findFirst<LoadScene>(), nullptr);
-    }
-    EXPECT_NE(h.findFirst<KinittingScene>(), nullptr);
+    auto* fade = dynamic_cast<engine::TransitionFade*>(h.scene());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->getDuration(), 0.5f);
+    ASSERT_NE(h.findFirst<KinittingScene>(fade->getInScene()), nullptr);
+    h.advance(0.6);
+    ASSERT_NE(h.scene(), nullptr);
+    EXPECT_NE(h.scene()->getTag(), LoadScene::kSceneTag);
+    KinittingScene* knit = h.findFirst<KinittingScene>();
+    ASSERT_NE(knit, nullptr);
     EXPECT_EQ(h.findFirst<LeisureScene>(), nullptr);
+    EXPECT_FALSE(h.log().contains("m_index : "));   // the loading scene was never built
+
+    h.advance(3.1);
+    h.tap(centre(knit->backButton()));
+    EXPECT_EQ(effects("Sound/button_common.mp3"), 1);
+    h.advance(0.6);
+    EXPECT_EQ(h.findFirst<KinittingScene>(), nullptr);
+    room = h.findFirst<LeisureScene>();
+    ASSERT_NE(room, nullptr);
+    EXPECT_FALSE(h.log().contains("m_index : "));
+    // It is a room like any other: its knitting icon opens the corner again.
+    h.advance(1.0);
+    h.tap(centre(item(0)));
+    h.advance(0.6);
+    EXPECT_NE(h.findFirst<KinittingScene>(), nullptr);
 }
 
 // --- the music box ---------------------------------------------------------------------------
