@@ -21,10 +21,11 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # Address and undefined-behaviour sanitizers (with leak checking), in a build directory of their own.
+ASAN_DIR ?= build-asan
 asan:
-	$(MAKE) test BUILD_DIR=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DMB_SANITIZE=ON"
+	$(MAKE) test BUILD_DIR=$(ASAN_DIR) CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DMB_SANITIZE=ON"
 asan-build:
-	$(MAKE) build BUILD_DIR=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DMB_SANITIZE=ON"
+	$(MAKE) build BUILD_DIR=$(ASAN_DIR) CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DMB_SANITIZE=ON"
 
 # The long monkey run under the sanitizers: MONKEY_RUNS runs of MONKEY_EVENTS events each,
 # MONKEY_JOBS at once; reports events run, crashes, hangs and leaks.
@@ -32,7 +33,7 @@ MONKEY_EVENTS ?= 5000
 MONKEY_RUNS ?= 200
 MONKEY_JOBS ?= 4
 monkey: asan-build
-	./scripts/monkey.sh build-asan/mommybaby $(MONKEY_EVENTS) $(MONKEY_RUNS) $(MONKEY_JOBS)
+	./scripts/monkey.sh $(ASAN_DIR)/mommybaby $(MONKEY_EVENTS) $(MONKEY_RUNS) $(MONKEY_JOBS)
 
 # libFuzzer programs for every reader of outside data, built with clang and the sanitizers in
 # build-fuzz/, each run for FUZZ_TIME seconds (or FUZZ_RUNS inputs), FUZZ_JOBS at once, on a
