@@ -67,8 +67,12 @@ TEST(SoftwareBlend, EveryAlphaOverEveryAlpha) {
             d[a] = under << 24 | ((under * 13) & 0xff) << 16 | (a & 0xff) << 8 | ((a + under) & 0xff);
             expected[a] = blendPixel(s[a], d[a]);
         }
+        std::vector<Uint32> triangle = d, triangleExpected(256);
+        for (size_t i = 0; i < 256; ++i) triangleExpected[i] = blendTrianglePixel(s[i], d[i]);
         blendPixelRow(s.data(), d.data(), 256);
         ASSERT_EQ(d, expected) << "under alpha " << under << (blendPixelRowHasAvx2() ? " (AVX2)" : "");
+        blendTrianglePixelRow(s.data(), triangle.data(), 256);
+        ASSERT_EQ(triangle, triangleExpected) << "triangle blend under alpha " << under;
     }
 }
 
