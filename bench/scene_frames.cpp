@@ -21,6 +21,7 @@
 // Exits with 2 when a scene's frame median misses 4 ms.
 #include <SDL.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,6 +93,13 @@ double statusMB(const char* key) {
         if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':') return std::atof(line.c_str() + n + 1) / 1024.0;
     return 0;
 }
+// What the heap holds now (allocated and not freed), in MB: freed memory the allocator keeps
+// is not in it, so it tells growth from what lives.
+double heapInUseMB() {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
 // Starts a new peak (the kernel's high-water mark is set back to what is resident now).
 void resetPeak() {
     std::ofstream out("/proc/self/clear_refs");
@@ -544,7 +552,7 @@ int main(int argc, char** argv) {
                 "rectangle shortcuts %s\n", frames, kWidth, kHeight, plain ? "off" : "on");
 
     std::vector<Row> rows;
-    double roundTripGrowth = -1, rssBefore = 0, rssAfter = 0;
+    double roundTripGrowth = -1, rssBefore = 0, rssAfter = 0, heapBefore = 0, heapAfter = 0;
     int roundTripsDone = 0;
     {
         mbtest::Harness h;
@@ -655,14 +663,23 @@ int main(int argc, char** argv) {
             for (int i : visit)
                 if (i != homeRow) away.push_back(i);
             for (int t = 0; t < trips && !away.empty(); ++t) {
-                if (t == int(away.size())) rssBefore = statusMB("VmRSS");
+                // What the harness writes down (log lines, audio calls) is the harness's, not the game's.
+                h.log().clear();
+                h.audio().clearLines();
+                if (t == int(away.size())) {
+                    malloc_trim(0);
+                    rssBefore = statusMB("VmRSS");
+                    heapBefore = heapInUseMB();
+                }
                 if (!game.go(SceneSets[away[size_t(t) % away.size()]].configName, nullptr, nullptr, 8)) break;
                 game.advance(0.5, false);
                 game.step();
                 if (!game.go(home, nullptr, nullptr, 8)) break;
                 roundTripsDone = t + 1;
             }
+            malloc_trim(0);
             rssAfter = statusMB("VmRSS");
+            heapAfter = heapInUseMB();
             if (rssBefore > 0) roundTripGrowth = rssAfter - rssBefore;
         }
         director.reset();
@@ -671,8 +688,9 @@ int main(int argc, char** argv) {
 
     if (roundTripGrowth > -1)
         std::printf("\nround trips home -> scene -> home through every scene: %d; resident %.1f MB after the first "
-                    "round, %.1f MB at the end: growth %.2f MB (goal: at most 2 MB)\n",
-                    roundTripsDone, rssBefore, rssAfter, roundTripGrowth);
+                    "round, %.1f MB at the end: growth %.2f MB (goal: at most 2 MB); heap in use %.1f -> %.1f MB "
+                    "(%+.2f MB); both read after malloc_trim\n",
+                    roundTripsDone, rssBefore, rssAfter, roundTripGrowth, heapBefore, heapAfter, heapAfter - heapBefore);
 
     // Start-up of the program itself: headless (an empty script) and, with a display, in a window.
     {
