@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test setup configure build bench assets asan asan-build clean fuzz monkey
+.PHONY: run test setup configure build bench bench-window assets asan asan-build clean fuzz monkey
 
 run: build
 	./scripts/run.sh $(BUILD_DIR)
@@ -51,6 +51,13 @@ fuzz:
 
 bench: build
 	for b in $(BUILD_DIR)/bench/*; do [ -x "$$b" ] && [ -f "$$b" ] && "$$b"; done
+
+# scene_frames with its window figures: on a virtual X display :17 (Xvfb, Mesa's OpenGL),
+# started here and stopped afterwards.
+bench-window: build
+	./scripts/setup.sh window
+	Xvfb :17 -screen 0 1024x1280x24 >/dev/null 2>&1 & xvfb=$$!; sleep 1; \
+	DISPLAY=:17 $(BUILD_DIR)/bench/scene_frames; rc=$$?; kill $$xvfb; exit $$rc
 
 clean:
 	rm -rf $(BUILD_DIR) build-asan build-fuzz
