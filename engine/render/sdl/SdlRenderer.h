@@ -19,8 +19,9 @@ namespace engine {
 // Consecutive triangles with the same texture, blend and clip are sent together.
 class SdlRenderer : public Renderer {
 public:
-    // A renderer for the window (accelerated when available, else software).
-    // Null (and a log line) when SDL cannot make one.
+    // A renderer for the window: accelerated when available and drawn by a graphics chip, else
+    // SDL's software renderer (OpenGL on a software rasteriser is the slower of the two here);
+    // SDL_RENDER_DRIVER picks one instead. Logs which draws. Null (and a log line) when SDL cannot make one.
     static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync = true);
     // An offscreen width x height pixel surface. Null (and a log line) on failure.
     static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height);
@@ -55,12 +56,17 @@ public:
     // Shows the frame in the window (window mode; endFrame does it too).
     void present();
 
+    // Which SDL renderer draws, for the log: its name, and for OpenGL the GL renderer's own
+    // ("opengl on llvmpipe (...)"); "offscreen software" for an offscreen surface.
+    std::string describe() const;
+
     SDL_Renderer* sdlRenderer() const { return m_renderer; }
     SDL_Surface* offscreenSurface() const { return m_surface; }
     bool isOffscreen() const { return m_window == nullptr; }
 
     // The SDL texture for a texture, made (or refreshed) on demand. Null on failure.
     SDL_Texture* sdlTexture(Texture* texture);
+    void prepareTexture(Texture* texture) override { sdlTexture(texture); }
 
     // Shortcuts of SDL's software renderer (alpha or additive blending, one colour on all four
     // corners): an upright, unflipped picture drawn as a rectangle skips its fully transparent
