@@ -41,6 +41,7 @@ void logStartup() {
 struct Options {
     bool headless = false;
     bool sample = false;
+    bool checkPack = false;
     std::string script;
     int width = 768, height = 1024;
     std::string logPath, audioLogPath, writable, record, assets;
@@ -49,7 +50,8 @@ struct Options {
 void usage() {
     std::fprintf(stderr,
                  "usage: mommybaby [--headless --script FILE] [--frame WxH] [--log PATH]\n"
-                 "                 [--audio-log PATH] [--writable DIR] [--record PATH] [--assets DIR] [--sample]\n");
+                 "                 [--audio-log PATH] [--writable DIR] [--record PATH] [--assets DIR] [--sample]\n"
+                 "       mommybaby --check-pack [DIR]\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -62,6 +64,10 @@ bool parse(int argc, char** argv, Options& o) {
         };
         if (a == "--headless") o.headless = true;
         else if (a == "--sample") o.sample = true;
+        else if (a == "--check-pack") {
+            o.checkPack = true;
+            if (i + 1 < argc && argv[i + 1][0] != '-') o.assets = argv[++i];
+        }
         else if (a == "--script") { if (!value(o.script)) return false; }
         else if (a == "--log") { if (!value(o.logPath)) return false; }
         else if (a == "--audio-log") { if (!value(o.audioLogPath)) return false; }
@@ -295,6 +301,7 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
+    if (o.checkPack) return runPackCheck(o.assets.empty() ? defaultAssets() : o.assets);
     engine::FileUtils::instance().setAssetRoot(o.assets.empty() ? defaultAssets() : o.assets);
     if (!o.writable.empty()) engine::FileUtils::instance().setWritableDir(o.writable);
     return o.headless ? runHeadless(o) : runWindow(o);
