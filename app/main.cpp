@@ -19,6 +19,7 @@
 #include "engine/data/UserDefaults.h"
 #include "engine/director/Director.h"
 #include "engine/input/TouchInput.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/HostServices.h"
 #include "engine/platform/ads/AdsManager.h"
@@ -135,6 +136,8 @@ struct DesktopServices {
 int runHeadless(const Options& o) {
     DesktopServices services(true);
     engine::Clock::useVirtualTime(engine::Clock::kVirtualStart);
+    // Each response at the first frame after its request: the same script gives the same run.
+    engine::HttpClient::setLockstep(true);
     LogFile logFile(o.logPath);
     if (!o.audioLogPath.empty())
         engine::AudioEngine::setBackend(std::make_unique<engine::RecordingAudioBackend>(o.audioLogPath));

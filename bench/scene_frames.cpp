@@ -4,18 +4,25 @@
 // the SDL software renderer into an offscreen 768 x 1024 picture. Update (actions,
 // schedules, particles) and draw are timed apart; the report gives median and worst.
 //
-//   scene_frames [frames] [config]   (defaults: 600 frames, Character/mommy1_doc.plist)
+// Then the leisure room: the music box playing with its notes, and the feeding game with the
+// wished food dragged to the mother's mouth and eaten, again and again.
+//
+//   scene_frames [frames] [config]   (defaults: 600 frames, Character/mommy1_doc.plist, then the room;
+//                                      Character/LeiSureRole.plist: the room alone)
 //   MB_BENCH_SHOT=dir                also writes dir/scene_frames.png at the end
 //   MB_BENCH_PLAIN=1                 draws without the renderer's rectangle shortcuts (for comparison)
-// Exits with 2 when the median whole frame misses the goal of 4 ms.
+// Exits with 2 when a median whole frame misses the goal of 4 ms.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/director/Director.h"
+#include "kids/KSSprite.h"
+#include "leisure/LeisureScene.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Scene.h"
@@ -44,6 +51,76 @@ int countParticles(engine::Node* n) {
     return count;
 }
 
+constexpr const char* kRoom = "Character/LeiSureRole.plist";
+
+// `frames` frames of the running scene, `before(f)` run ahead of frame f (touches); prints one line.
+Figures timeFrames(engine::SdlRenderer& renderer, int frames, const char* what, const std::function<void(int)>& before) {
+    engine::Director& director = engine::Director::instance();
+    std::vector<double> update, draw, whole;
+    for (int f = 0; f < frames; ++f) {
+        before(f);
+        const auto t0 = Clock::now();
+        director.mainLoop(mbtest::Harness::kFrame);
+        const auto t1 = Clock::now();
+        director.setRenderer(&renderer);
+        director.drawScene();
+        director.setRenderer(nullptr);
+        const auto t2 = Clock::now();
+        update.push_back(ms(t1 - t0));
+        draw.push_back(ms(t2 - t1));
+        whole.push_back(ms(t2 - t0));
+    }
+    const Figures u = summarise(update), d = summarise(draw), w = summarise(whole);
+    std::printf("  %s (%d particle systems):\n", what, countParticles(director.getRunningScene()));
+    std::printf("    update median %.3f ms, worst %.3f ms; draw median %.3f ms, worst %.3f ms\n", u.median, u.worst,
+                d.median, d.worst);
+    std::printf("    frame  median %.3f ms, worst %.3f ms   (goal: median under 4 ms)\n", w.median, w.worst);
+    return w;
+}
+
+// The leisure room; 0 when both of its medians meet the goal.
+int roomFrames(mbtest::Harness& h, engine::SdlRenderer& renderer, int frames) {
+    engine::Scene* scene = LeisureScene::scene(kRoom);
+    if (!scene) {
+        std::fprintf(stderr, "scene_frames: the leisure room cannot be built\n");
+        return 1;
+    }
+    h.run(scene);
+    auto* room = h.findFirst<LeisureScene>();
+    if (!room || room->m_items.size() < 3) return 1;
+    auto centre = [](engine::Node* n) {
+        return n->convertToWorldSpace(engine::Vec2(n->getContentSize().width / 2, n->getContentSize().height / 2));
+    };
+    std::printf("scene_frames: the leisure room, %d frames a phase at 768x1024 (SDL software renderer)\n", frames);
+    // The music box dropped on its spot: it pulses and its notes rise.
+    h.down(0, centre(room->m_items[1]));
+    h.step();
+    h.drag(centre(room->m_items[1]), engine::Vec2(room->m_musicBoxTarget.midX(), room->m_musicBoxTarget.midY()), 0.3, 0);
+    h.advance(3.0);
+    const Figures box = timeFrames(renderer, frames, "music box playing, notes rising", [](int) {});
+    // The feeding game: every 6 s (the drag 0.5 s, the eating 1.8 s, the next wish 3.3 s more) the wished
+    // food is dragged to the mouth over half a second and eaten.
+    h.tap(centre(room->m_items[2]));
+    h.advance(3.4);
+    const int cycle = 360;
+    int eaten = 0;
+    engine::Vec2 from, to(room->m_mouthRect.midX(), room->m_mouthRect.midY());
+    const Figures feeding = timeFrames(renderer, frames, "feeding: a food dragged and eaten every 6 s", [&](int f) {
+        const int k = room->m_wantedFood, step = f % cycle;
+        if (step == 0 && k >= 0 && k < static_cast<int>(room->m_foods.size())) {
+            from = room->m_foods[static_cast<size_t>(k)]->getPosition();
+            h.down(1, from);
+        } else if (step > 0 && step <= 30) {
+            h.move(1, from + (to - from) * (step / 30.0f));
+        } else if (step == 31) {
+            eaten += room->m_isEating && room->m_feedResult == 1;
+            h.up(1, to);
+        }
+    });
+    std::printf("    foods eaten while measured: %d\n", eaten);
+    return box.median < 4.0 && feeding.median < 4.0 ? 0 : 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +137,7 @@ int main(int argc, char** argv) {
     }
     const bool plain = std::getenv("MB_BENCH_PLAIN") != nullptr;
     renderer->setRectShortcuts(!plain);
+    if (config == kRoom) return roomFrames(h, *renderer, frames);
     engine::Scene* scene = Doctor::scene(config);
     if (!scene) {
         std::fprintf(stderr, "scene_frames: %s does not build a treatment scene\n", config.c_str());
@@ -113,5 +191,6 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < std::min<size_t>(5, order.size()); ++i)
         std::printf(" #%d %.2f ms", order[i], whole[size_t(order[i])]);
     std::printf("\n");
-    return w.median < 4.0 ? 0 : 2;
+    const int room = argc > 2 ? 0 : roomFrames(h, *renderer, frames);
+    return w.median < 4.0 && room == 0 ? 0 : 2;
 }

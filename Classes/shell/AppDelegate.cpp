@@ -13,6 +13,7 @@
 #include "kids/SoundPlayer.h"
 #include "services/AdsAction.h"
 #include "services/AdsHelper.h"
+#include "services/MoreGame.h"
 #include "services/Utils.h"
 #include "shell/GameArmature.h"
 #include "shell/HomeScene.h"
@@ -55,6 +56,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     else files.addSearchPath("assets");
 
     director.runWithScene(LoadScene::scene("homescene", kTypeMopub, 1));
+
+    MoreGame::Init();
+    MoreGame::Get(nullptr)->Preload();
 
     AdsHelper* ads = AdsHelper::shareAdsHelper();
     ads->preloadAllAds();

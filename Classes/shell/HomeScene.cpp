@@ -14,6 +14,7 @@
 #include "kids/KSVisibleRect.h"
 #include "kids/Singleton.h"
 #include "kids/SoundPlayer.h"
+#include "services/MoreGame.h"
 #include "services/Utils.h"
 
 using namespace engine;
@@ -184,8 +185,7 @@ void HomeScene::btnCallback(Ref* sender) {
         sound()->playEffectWithName("Sound/play_out.mp3");
         break;
     case kMoreGames:
-        // The more-games catalogue opens here once it is part of the game.
-        log("more games");
+        MoreGame::Get(this)->Show();
         sound()->playEffectWithName("Sound/button_common.mp3");
         break;
     case kMusic:

@@ -21,6 +21,8 @@
 #include "kids/SoundPlayer.h"
 #include "kids/UnLockUtil.h"
 #include "services/AdsAction.h"
+#include "services/MoreGame.h"
+#include "shell/BabyNameEditLayer.h"
 #include "shell/GameArmature.h"
 #include "shell/HomeScene.h"
 #include "shell/LoadScene.h"
@@ -33,6 +35,9 @@ namespace {
 SoundPlayer* sound() { return Singleton<SoundPlayer>::getInstance(); }
 
 enum MapButton { kMapClose = 0, kMapMore = 1, kMapHome = 2, kMapMusic = 4 };
+
+// The baby's bath, the one row that shows the name pop-up.
+constexpr int kBabyBathRow = 2;
 } // namespace
 
 TWPopLayer::TWPopLayer(const char* name, bool swallowTouches, int actionValue)
@@ -100,6 +105,13 @@ void TWPopLayer::initBg() {
         kids::KSVisibleRect::setPosition(armature, 384, 512, kids::BorderNone,
                                          kids::BorderNone);
         if (m_SceneIndex != 1 && m_SceneIndex != 2) m_bgArmature = armature;
+    }
+    if (m_SceneIndex == kBabyBathRow) {
+        // The baby's bath greets the player with the name pop-up; its dark backdrop turns grey.
+        if (BabyNameEditLayer* names = BabyNameEditLayer::create()) {
+            addChild(names, 50);
+            names->runAction(Sequence::create({DelayTime::create(0.5f), TintTo::create(1.0f, 120, 120, 120)}));
+        }
     }
 }
 
@@ -328,8 +340,7 @@ void TWPopLayer::backCallback(Ref* sender) {
         break;
     }
     case kMapMore:
-        // The more-games catalogue opens here once it is part of the game.
-        log("more games");
+        MoreGame::Get(this)->Show();
         break;
     case kMapHome:
         LoadScene::goTo(getHomeName(), kTypeChartboost);

@@ -5,6 +5,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Ref.h"
 #include "engine/base/TaskQueue.h"
+#include "engine/net/HttpClient.h"
 #include "engine/director/Transition.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -137,6 +138,7 @@ Vec2 Director::convertToPixels(const Vec2& point) const {
 
 void Director::mainLoop(float dt) {
     Clock::advance(dt);
+    HttpClient::awaitResponsesIfLockstep();
     TaskQueue::engineThread().runPending();
     if (m_animating) {
         if (m_next) setNextScene();

@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -113,7 +115,40 @@ void HttpClient::post(std::uint64_t id, std::shared_ptr<HttpResponse> response) 
     TaskQueue::engineThread().post([id, response]() { instance().deliver(id, response); });
 }
 
+namespace {
+std::atomic<bool> s_lockstep{false};
+} // namespace
+
+void HttpClient::setLockstep(bool on) { s_lockstep = on; }
+bool HttpClient::lockstep() { return s_lockstep; }
+
+void HttpClient::awaitResponsesIfLockstep() {
+    if (s_lockstep) instance().awaitResponses();
+}
+
+void HttpClient::awaitResponses() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_inFlight == 0) return;
+    // curl gives up at the time-out; the grace covers a slow start of the worker.
+    const double limit = m_longestTimeout + 2.0;
+    if (!m_allPosted.wait_for(lock, std::chrono::duration<double>(limit), [this] { return m_inFlight == 0; }))
+        log("HttpClient: %zu request(s) still unanswered after %.1f s; the frame goes on", m_inFlight, limit);
+}
+
+void HttpClient::jobPosted() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_inFlight > 0 && --m_inFlight == 0) {
+        m_longestTimeout = 0;
+        m_allPosted.notify_all();
+    }
+}
+
 void HttpClient::get(const std::string& url, Callback callback, const std::vector<std::string>& headers) {
+    get(url, std::move(callback), headers, 0);
+}
+
+void HttpClient::get(const std::string& url, Callback callback, const std::vector<std::string>& headers,
+                     std::size_t maxBodyBytes) {
     std::uint64_t id;
     std::string refused;
     {
@@ -125,7 +160,12 @@ void HttpClient::get(const std::string& url, Callback callback, const std::vecto
         for (const auto& header : headers)
             if (hasLineBreak(header)) refused = "bad request header";
         if (refused.empty()) {
-            m_queue.push_back(Job{id, url, headers, m_settings});
+            Settings settings = m_settings;
+            if (maxBodyBytes > 0) settings.maxBodyBytes = maxBodyBytes;
+            m_queue.push_back(Job{id, url, headers, settings});
+            ++m_inFlight;
+            const double longest = settings.timeout > 0 ? settings.timeout : 300.0;
+            if (longest > m_longestTimeout) m_longestTimeout = longest;
             if (!m_worker.joinable()) {
                 m_stopping = false;
                 m_multi = curl_multi_init();
@@ -179,6 +219,9 @@ void HttpClient::stopWorker() {
     curl_multi_cleanup(static_cast<CURLM*>(m_multi));
     m_multi = nullptr;
     m_queue.clear();
+    m_inFlight = 0;
+    m_longestTimeout = 0;
+    m_allPosted.notify_all();
 }
 
 void HttpClient::run() {
@@ -199,6 +242,7 @@ void HttpClient::run() {
             response->error = t.errorText[0] ? t.errorText : curl_easy_strerror(result);
         }
         post(t.id, std::move(response));
+        jobPosted();
     };
 
     for (;;) {
@@ -250,6 +294,7 @@ void HttpClient::run() {
                     response->url = t->url;
                     response->error = curl_easy_strerror(setup);
                     post(t->id, std::move(response));
+                    jobPosted();
                 }
                 continue;
             }

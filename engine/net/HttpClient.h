@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -43,6 +44,20 @@ public:
     // with a line break in it fails the request. The callback runs once, on the
     // engine thread (never inside this call), unless shutdown() drops it first.
     void get(const std::string& url, Callback callback, const std::vector<std::string>& headers = {});
+    // The same with a body limit of its own for this request (0: the settings' limit).
+    void get(const std::string& url, Callback callback, const std::vector<std::string>& headers,
+             std::size_t maxBodyBytes);
+
+    // Lock-step delivery, for runs on virtual time that must repeat exactly (the
+    // headless runner, tests): while it is on, the frame loop waits at the start of
+    // every frame, in real time, until each request already started has its response
+    // queued (at most the request's time-out and a little more, after which it goes
+    // on and logs it), so every response is handed over at the first frame after its
+    // request. Off by default: a window never waits for the network.
+    static void setLockstep(bool on);
+    static bool lockstep();
+    // Called by the frame loop; does nothing unless lock-step delivery is on.
+    static void awaitResponsesIfLockstep();
 
     // Requests whose callback has not run yet.
     std::size_t pendingCount() const;
@@ -64,6 +79,9 @@ private:
         Settings settings;
     };
 
+    void awaitResponses();
+    void jobPosted();
+
     HttpClient();
     void run();
     void deliver(std::uint64_t id, const std::shared_ptr<HttpResponse>& response);
@@ -75,6 +93,9 @@ private:
     std::uint64_t m_nextId = 1;
     std::map<std::uint64_t, Callback> m_callbacks; // engine thread's side
     std::vector<Job> m_queue;                        // handed to the worker
+    std::size_t m_inFlight = 0;                      // handed to the worker, response not queued yet
+    double m_longestTimeout = 0;                     // of the requests in flight
+    std::condition_variable m_allPosted;
     bool m_stopping = false;
     void* m_multi = nullptr; // CURLM*, lives while the worker runs
     std::thread m_worker;

@@ -48,6 +48,17 @@ int ScriptRunner::runText(const std::string& text) {
 }
 
 bool ScriptRunner::runLine(const std::string& raw, int lineNumber) {
+    // Typed text is everything after "type ", spaces and '#' included, as the recorder writes it.
+    const std::size_t lead = raw.find_first_not_of(" \t");
+    if (lead != std::string::npos && raw.compare(lead, 5, "type ") == 0) {
+        std::string text = raw.substr(lead + 5);
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        if (!text.empty()) {
+            if (!TextField::handleTextInput(text))
+                log("script: no text field has the keyboard; \"%s\" dropped", text.c_str());
+            return true;
+        }
+    }
     std::string line = raw.substr(0, raw.find('#'));
     std::istringstream in(line);
     std::string cmd;

@@ -7,4 +7,8 @@ namespace mbtest {
 // start-up does: the layout's real design size becomes the design resolution.
 void fitGameScreen();
 
+// Closes the baby's name pop-up of the running scene, if it has one, as its confirm
+// button would (for tests of what lies under it). True when there was one.
+bool closeNamePopUp();
+
 } // namespace mbtest

@@ -12,6 +12,7 @@
 #include "engine/data/UserDefaults.h"
 #include "engine/director/Director.h"
 #include "engine/input/TouchInput.h"
+#include "engine/net/HttpClient.h"
 #include "kids/Singleton.h"
 #include "kids/SoundPlayer.h"
 
@@ -27,6 +28,7 @@ Harness::Harness(const Options& options) {
     engine::Log::setEchoToStderr(options.echoLog || std::getenv("MB_TEST_ECHO_LOG") != nullptr);
     m_log = std::make_unique<engine::LogCapture>();
     engine::Clock::useVirtualTime(engine::Clock::kVirtualStart);
+    engine::HttpClient::setLockstep(true);
     m_start = engine::Clock::now();
 
     engine::Director& director = engine::Director::instance();
@@ -60,6 +62,9 @@ bool Harness::played(const std::string& line) const {
 
 Harness::~Harness() {
     engine::TouchInput::instance().cancelAll();
+    // Requests still out are dropped with the engine they would call back into.
+    engine::HttpClient::instance().shutdown();
+    engine::HttpClient::setLockstep(false);
     engine::Director::instance().reset();
     engine::AudioEngine::end();
     m_log.reset();

@@ -42,6 +42,7 @@ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j4 >/dev/null
 "$build/assetgen" --root "$repo/Resources" --fonts "$fonts" \
     --sheet "$repo/docs/contact_sheet.png" --movements "$repo/docs/patient_movements.png" \
+    --demo "$repo/demo/moregames" \
     --list "$repo/tests/game/content/asset_paths.txt" \
     --list "$here/config_assets.txt"
 

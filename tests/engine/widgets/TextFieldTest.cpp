@@ -160,6 +160,10 @@ TEST_F(TextFieldTest, ScriptedTypingAndKeysReachTheFieldThatHasTheKeyboard) {
     EXPECT_FALSE(field->isEditing());
     EXPECT_EQ(back.n, 0);
     EXPECT_EQ(runner.runText("key back\ntype\nkey tab\n"), 2);
+    // A recorded space or '#' is typed as it was.
+    field->setText("");
+    EXPECT_EQ(runner.runText("tap 300 500\ntype Ann\ntype  \ntype #1\n"), 0);
+    EXPECT_EQ(field->getText(), "Ann #1");
     EXPECT_EQ(back.n, 1);
     Director::instance().keypadDispatcher().removeDelegate(&back);
 }

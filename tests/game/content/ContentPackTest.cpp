@@ -445,7 +445,7 @@ TEST(MapConfig, OneItemPerActivityLaidOutWithoutOverlap) {
     bool ok = false;
     const std::vector<std::string> names = strings(root["ItemNames"], ok);
     ASSERT_TRUE(ok) << "ItemNames is not an array of strings";
-    EXPECT_EQ(names.size(), 5u) << "one item per activity: check-up, leisure room, bath, care, dress-up";
+    EXPECT_EQ(names.size(), 6u) << "one item per activity: check-up, leisure room, bath, care, dress-up, the show";
 
     Manifest m = readManifest();
     const std::set<std::string> manifest(m.paths.begin(), m.paths.end());

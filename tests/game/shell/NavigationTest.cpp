@@ -9,6 +9,7 @@
 #include "kids/KSSprite.h"
 #include "shell/HomeScene.h"
 #include "shell/LoadScene.h"
+#include "shell/SceneSets.h"
 #include "shell/TWPopLayer.h"
 #include "support/GameScreen.h"
 #include "support/Harness.h"
@@ -96,26 +97,35 @@ TEST_F(ShellNavigation, NextAndPreviousWrapThroughRowNineToTheMapMenuAsAScene) {
         auto* menu = dynamic_cast<TWPopLayer*>(menuScene->getChildren()[0]);
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->getSceneIndex(), 6);
-        EXPECT_EQ(menu->getMapItems().size(), 5u);
+        EXPECT_EQ(menu->getMapItems().size(), 6u);
     }
 }
 
-// Row 1 (the leisure room) has no scene yet: next from row 0 is refused and the layer stays
-// on row 0, so the following back goes to row 9 and not to row 0 again.
+// A row whose scene is not part of the game: next into it is refused and the layer stays on
+// its own row, so the following back goes to the row before it and not to that row again.
+// The row is looked up, since rows gain their scenes as the game grows.
 TEST_F(ShellNavigation, ARefusedNextLeavesTheLayerOnItsOwnRow) {
-    TWPopLayer* layer = runRow(h, "Character/mommy1_doc.plist");
+    const int n = numSceneFuncs();
+    auto own = [](int row) { return findSceneRow(SceneSets[row].configName) == row; };
+    auto plain = [&](int row) { return own(row) && SceneSets[row].factory && std::string(SceneSets[row].key) != "menu"; };
+    int refused = -1;
+    for (int r = 2; r < n && refused < 0; ++r)
+        if (!SceneSets[r].factory && own(r) && own(r - 1) && std::string(SceneSets[r - 1].key) != "menu" && plain(r - 2))
+            refused = r;
+    if (refused < 0) GTEST_SKIP() << "every row has its scene";
+    TWPopLayer* layer = runRow(h, SceneSets[refused - 1].configName);
     RefPtr<TWPopLayer> keep(layer);
-    ASSERT_EQ(layer->getSceneIndex(), 0);
+    ASSERT_EQ(layer->getSceneIndex(), refused - 1);
     layer->changeToNextScene();
-    EXPECT_EQ(layer->getSceneIndex(), 0);
+    EXPECT_EQ(layer->getSceneIndex(), refused - 1);
     EXPECT_EQ(h.log().countContaining("is not a scene of the game; staying here"), 1);
     h.advance(0.6);
     EXPECT_EQ(loadingLayer(h), nullptr);
     layer->changeToPrevScene();
-    EXPECT_EQ(layer->getSceneIndex(), 9);
+    EXPECT_EQ(layer->getSceneIndex(), refused - 2);
     h.advance(0.6);
     ASSERT_NE(loadingLayer(h), nullptr);
-    EXPECT_EQ(loadingLayer(h)->getIndex(), 6);
+    EXPECT_EQ(loadingLayer(h)->getIndex(), refused - 2);
 }
 
 TEST_F(ShellNavigation, NextFromRowFiveOpensTheMapMenuOverTheLayer) {
@@ -141,7 +151,7 @@ TEST_F(ShellNavigation, AMapItemLightsUpWhilePressedAndGoesToItsRowOnRelease) {
     h.advance(1.0);   // the menu has dropped in
     TWPopLayer* menu = mapMenuOn(home);
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->getMapItems().size(), 5u);
+    ASSERT_EQ(menu->getMapItems().size(), 6u);
     kids::KSSprite* item = menu->getMapItems()[4];   // dress-up
     const Color3B before = item->getColor();
     Vec2 at = item->convertToWorldSpace(Vec2(item->getContentSize().width / 2, item->getContentSize().height / 2));
@@ -163,6 +173,31 @@ TEST_F(ShellNavigation, AMapItemLightsUpWhilePressedAndGoesToItsRowOnRelease) {
         h.advance(0.6);
         EXPECT_NE(loadingLayer(h), nullptr);
     }
+}
+
+// The sixth item, the show, opens row 5 on release; from index 5 on an item has no press highlight.
+TEST_F(ShellNavigation, TheShowItemGoesToRowFiveWithoutThePressHighlight) {
+    TWPopLayer* home = runRow(h, "homescene");
+    home->mapButtonWithIndex(6, 2);
+    h.advance(1.0);
+    TWPopLayer* menu = mapMenuOn(home);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->getMapItems().size(), 6u);
+    kids::KSSprite* item = menu->getMapItems()[5];
+    EXPECT_EQ(item->getTag(), 5);
+    Vec2 at = item->convertToWorldSpace(Vec2(item->getContentSize().width / 2, item->getContentSize().height / 2));
+    h.down(0, at);
+    h.step();
+    EXPECT_EQ(item->getOpacity(), 0);
+    EXPECT_EQ(h.findFirst<ParticleSystem>(item), nullptr);
+    h.up(0, at);
+    h.advance(0.6);
+    LoadScene* loading = loadingLayer(h);
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->getIndex(), 5);
+    h.advance(1.6);
+    EXPECT_NE(h.findFirst<TWPopLayer>(), nullptr);
+    EXPECT_EQ(h.findFirst<TWPopLayer>()->getSceneIndex(), 5);
 }
 
 TEST_F(ShellNavigation, AnUpWithoutADownLeavesTheItemsColourAlone) {

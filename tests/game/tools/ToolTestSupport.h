@@ -57,6 +57,7 @@ protected:
     Doctor* open(const char* config) {
         mbtest::fitGameScreen();
         h.run(Doctor::scene(config));
+        mbtest::closeNamePopUp();   // the bath's greeting has tests of its own
         doctor = h.findFirst<Doctor>();
         if (!doctor) {
             ADD_FAILURE() << "no treatment scene for " << config;

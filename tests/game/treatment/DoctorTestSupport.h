@@ -175,11 +175,15 @@ protected:
         engine::ArmatureDataManager::instance().removeAll();
     }
 
+    // Whether open() leaves the baby's name pop-up of the bath open.
+    bool keepNamePopUp = false;
+
     // Builds and runs the scene of `config`; the entrance has not started yet.
     Doctor* open(const char* config) {
         engine::Scene* scene = Doctor::scene(config);
         if (!scene) return nullptr;
         h.run(scene);
+        if (!keepNamePopUp) mbtest::closeNamePopUp();   // the bath's greeting has tests of its own
         doctor = h.findFirst<Doctor>();
         return doctor;
     }

@@ -10,12 +10,19 @@
 
 namespace ag {
 
-void makeUi(Pack& pack);           // buttons, banners, pop-ups, help words, more-games pictures
+void makeUi(Pack& pack);           // buttons, banners, pop-ups, help words
+void makeMoreGames(Pack& pack);    // the more-games catalogue: panel, rows, get-it and close buttons
+// The demo catalogue served to the game on the loopback address (not part of the pack): a feed
+// of made-up apps and their icons.
+void makeDemoCatalogue(Pack& demo);
 void makeTools(Pack& pack);        // tool icons and the pictures the tools drag and show
 void makeScenes(Pack& pack);       // backgrounds and the background armatures, loading
 void makePeople(Pack& pack);       // the patients, dress-up figures and show pictures
 void makeEffects(Pack& pack);      // tool effect armatures
 void makeParticles(Pack& pack);    // particle files and their textures
+void makeLeisure(Pack& pack);      // the leisure room's icons
+void makeKnitting(Pack& pack);     // the knitting corner: hands, yarn, mask, pieces, lists, configuration
+void makeDressUp(Pack& pack);      // the dress-up wardrobe: category bars, item lists, icons, pieces
 void makeContactSheet(const Pack& pack, const std::string& path);
 
 // A blank picture of w x h with a labelled card: the stand-in for a name that no drawer knows.

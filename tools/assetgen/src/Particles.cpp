@@ -131,7 +131,11 @@ void textures(Pack& pack) {
         fillFlat(cr, withAlpha(pal::white, 0.9));
     }), "particle drop");
     pack.picture("Particle/note.png", tex(64, 64, [](cairo_t* cr, double w, double h) {
-        drawIcon(cr, Icon::Music, w / 2, h / 2, w * 0.85, pal::white);
+        // A plum rim keeps the white note visible on the pale walls.
+        for (int dx = -3; dx <= 3; dx += 3)
+            for (int dy = -3; dy <= 3; dy += 3)
+                if (dx || dy) drawIcon(cr, Icon::Music, w / 2 + dx, h / 2 + dy, w * 0.76, withAlpha(pal::ink, 0.85));
+        drawIcon(cr, Icon::Music, w / 2, h / 2, w * 0.76, pal::white);
     }), "particle note");
     pack.picture("Particle/confetti.png", tex(32, 20, [](cairo_t* cr, double w, double h) {
         roundRect(cr, 1, 1, w - 2, h - 2, 4);

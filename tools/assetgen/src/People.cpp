@@ -709,28 +709,20 @@ void makePeople(Pack& pack) {
     pack.picture("Image/MainGame/bg03_5/mommy_dress/all/all_0.png",
                  placed(300, 880, 325, 87, [](cairo_t* cr) { outfit(cr, 299, 520, 200); }), "outfit 0");
 
-    // the show: the same pair on the stage; the outfit lands at (303, 271), so the mother's body is
-    // drawn 22 left and 184 up of her dress-up place
+    // the show: the same pair on the stage, both drawn 22 left and 184 up of their dress-up places
+    // (the whole outfit lands at (303, 271)); the show moves every piece by the same amount
     {
-        auto momPic = mom3.render("", 0, -160, -340, 160, 440);
-        pack.picture("Character/mommy111.png", placed(320, 1000, 273, 468, [&](cairo_t* cr) {
-            paintAt(cr, momPic, 299 - 22, 374 + 184 + 50);
+        const double sx = -22, sy = 184;
+        auto momPic = mom3.render("idle", 0, -200, -340, 240, 440);
+        pack.picture("Character/mommy111.png", placed(500, 1060, 273, 468, [&](cairo_t* cr) {
+            paintAt(cr, momPic, 299 + sx + 20, 374 + sy + 50);
         }), "show mother");
-        auto babyPic = baby3.render("", 0, -150, -150, 150, 270);
-        pack.picture("Character/baby111.png", placed(240, 320, 365, 463, [&](cairo_t* cr) {
-            cairo_save(cr);
-            cairo_translate(cr, 365, 463);
-            cairo_scale(cr, 0.72, 0.72);
-            paintAt(cr, babyPic, 0, 60 * 0.72);
-            cairo_restore(cr);
+        auto babyPic = baby3.render("idle", 0, -150, -150, 150, 270);
+        pack.picture("Character/baby111.png", placed(420, 1050, 365, 463, [&](cairo_t* cr) {
+            paintAt(cr, babyPic, 487 + sx, 524 + sy + 60);
         }), "show baby");
-        pack.picture("Character/hand111.png", placed(160, 70, 354, 404, [](cairo_t* cr) {
-            hands(cr, 320, 404, 0.9);
-            cairo_save(cr);
-            cairo_translate(cr, 388, 404);
-            cairo_scale(cr, -1, 1);
-            hands(cr, 0, 0, 0.9);
-            cairo_restore(cr);
+        pack.picture("Character/hand111.png", placed(170, 700, 354, 404, [&](cairo_t* cr) {
+            hands(cr, 392 + sx, 563 + sy, 1.0);
         }), "show hands");
     }
 }

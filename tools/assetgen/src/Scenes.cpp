@@ -485,11 +485,13 @@ struct Spot {
     double x, y;
     Rgba c;
 };
-const Spot kSpots[5] = {{"Check-up", "map_checkup", 0, 215, pal::pink},
+constexpr int kSpotCount = 6;
+const Spot kSpots[kSpotCount] = {{"Check-up", "map_checkup", 0, 215, pal::pink},
                         {"Leisure room", "map_leisure", -160, 40, pal::peach},
                         {"Bath", "map_bath", 160, 40, pal::sky},
                         {"Baby care", "map_care", -160, -130, pal::butter},
-                        {"Dress-up", "map_dressup", 160, -130, pal::lavender}};
+                        {"Dress-up", "map_dressup", 160, -130, pal::lavender},
+                        {"Show", "map_show", 230, 200, pal::coral}};
 
 void spotDrawing(cairo_t* cr, int i, double x, double y) {
     // a small house for each activity, with its sign
@@ -513,14 +515,19 @@ void spotDrawing(cairo_t* cr, int i, double x, double y) {
     case 2:
         for (int k = 0; k < 3; ++k) bubbleProp(cr, x - 30 + k * 30, y + 46 + (k % 2) * 8, 8);
         break;
+    case 5:   // the show: a star over the door; a narrower sign, the spot stands in a corner
+        star(cr, x, y + 44, 16, 7, 5, M_PI);
+        fillFlat(cr, pal::butter);
+        break;
     default:
         upHeart(cr, x, y + 44, 22);
         fillFlat(cr, pal::white);
         break;
     }
-    roundRect(cr, x - 90, y - 76, 180, 34, 17);
+    const double signW = i == 5 ? 124 : 180;
+    roundRect(cr, x - signW / 2, y - 76, signW, 34, 17);
     paintShape(cr, s.c, 3, y - 42, y - 76);
-    upLabel(cr, s.name, x, y - 59, 21, 168);
+    upLabel(cr, s.name, x, y - 59, 21, signW - 12);
 }
 
 void mapArt(cairo_t* cr) {
@@ -537,11 +544,13 @@ void mapArt(cairo_t* cr) {
     cairo_curve_to(cr, 160, -30, 160, -80, 160, -130);
     cairo_move_to(cr, -160, 40);
     cairo_line_to(cr, 160, 40);
+    cairo_move_to(cr, 0, 215);   // from the check-up over to the show
+    cairo_line_to(cr, 230, 200);
     double dash[] = {18, 14};
     cairo_set_dash(cr, dash, 2, 0);
     stroke(cr, withAlpha(pal::wood, 0.9), 12);
     cairo_set_dash(cr, nullptr, 0, 0);
-    for (int i = 0; i < 5; ++i) spotDrawing(cr, i, kSpots[i].x, kSpots[i].y);
+    for (int i = 0; i < kSpotCount; ++i) spotDrawing(cr, i, kSpots[i].x, kSpots[i].y);
     roundRect(cr, -300, -345, 600, 110, 40);
     paintShape(cr, pal::pink, 6, -235, -345);
 }
@@ -571,21 +580,23 @@ void mapMenu(Pack& pack) {
     a.write(pack, "Image/Bg/S2/bg02/bg02");
 
     // the highlights shown under the finger
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kSpotCount; ++i) {
         const Spot& s = kSpots[i];
-        auto c = makeCanvas(200, 140);
+        // the show's corner leaves room for a smaller highlight
+        const int W = i == 5 ? 160 : 200, H = i == 5 ? 120 : 140;
+        auto c = makeCanvas(W, H);
         cairo_t* cr = c->cr();
-        roundRect(cr, 4, 4, 192, 132, 40);
+        roundRect(cr, 4, 4, W - 8, H - 8, 40);
         setColor(cr, withAlpha(lighter(s.c, 0.3), 0.75));
         cairo_fill_preserve(cr);
         setColor(cr, pal::white);
         cairo_set_line_width(cr, 6);
         cairo_stroke(cr);
         for (int k = 0; k < 4; ++k) {
-            star(cr, 26 + (k % 2) * 148, 26 + (k / 2) * 88, 12, 5, 4);
+            star(cr, 26 + (k % 2) * (W - 52), 26 + (k / 2) * (H - 52), 12, 5, 4);
             fillFlat(cr, pal::butter);
         }
-        label(cr, s.name, 100, 70, 28, 170);
+        label(cr, s.name, W / 2.0, H / 2.0, 28, W - 30);
         pack.picture(std::string("Image/Bg/S2/") + s.file + ".png", c, s.name);
     }
     // the map as a full backdrop (the unused map scene row)

@@ -531,7 +531,7 @@ void makeTools(Pack& pack) {
     for (int k = 0; k < 6; ++k)
         pack.picture(m + "bg03_2/food/icon_" + std::to_string(k + 1) + ".png",
                      picture(120, 120, [k](cairo_t* cr, double w, double h) { food(cr, w, h, k); }), "food " + std::to_string(k + 1));
-    pack.picture(m + "bg03_2/food/food_ban.png", picture(240, 780, [](cairo_t* cr, double w, double h) {
+    pack.picture(m + "bg03_2/food/food_ban.png", picture(240, 620, [](cairo_t* cr, double w, double h) {
         roundRect(cr, 6, 6, w - 12, h - 12, 40);
         paintShape(cr, pal::wood, 8, 6, h - 6);
         roundRect(cr, 24, 60, w - 48, h - 90, 26);

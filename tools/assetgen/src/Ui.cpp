@@ -1,4 +1,4 @@
-// Buttons, banners, pop-ups and the more-games pictures.
+// Buttons, banners and pop-ups.
 #include "Content.h"
 
 #include <cmath>
@@ -154,9 +154,7 @@ void makeUi(Pack& pack) {
         fillFlat(c->cr(), pal::rose);
         pack.picture(ui + "name_cursor.png", c, "cursor");
     }
-    // dress-up banners at the bottom of the screen
-    pack.picture(ui + "banner/mommy_icon_1.png", banner(768, 150, pal::pink, "Mommy's wardrobe"), "mommy banner");
-    pack.picture(ui + "banner/baby_icon_1.png", banner(768, 150, pal::sky, "Baby's wardrobe"), "baby banner");
+    // (the dress-up banners are drawn with the wardrobe, DressUp.cpp)
 
     // help words: one banner per tool
     helpWords(pack, "mommy_sphygmomanometer", "Blood pressure", "Put the cuff on mommy's arm", pal::pink);
@@ -182,34 +180,7 @@ void makeUi(Pack& pack) {
     pack.picture("Image/Bg/S2/menu_music.png", button(100, pal::lavender, Icon::Music, "Music"), "map music on");
     pack.picture("Image/Bg/S2/menu_music_off.png", button(100, pal::grey, Icon::MusicOff, "Music"), "map music off");
 
-    // more-games catalogue
-    {
-        const int w = 700, h = 900;
-        auto c = makeCanvas(w, h);
-        cairo_t* cr = c->cr();
-        panel(cr, 4, 4, w - 8, h - 8, 50, pal::lilac, 8);
-        roundRect(cr, 40, 130, w - 80, h - 170, 30);
-        fillFlat(cr, withAlpha(pal::white, 0.6));
-        label(cr, "More Games", w / 2.0, 70, 52, 500);
-        pack.picture("moregames/ipad/bg.png", c, "more-games panel");
-    }
-    {
-        const int w = 600, h = 150;
-        auto c = makeCanvas(w, h);
-        cairo_t* cr = c->cr();
-        panel(cr, 3, 3, w - 6, h - 6, 36, pal::cream, 5);
-        roundRect(cr, 20, 18, 114, 114, 24);
-        fillFlat(cr, withAlpha(pal::lavender, 0.5));
-        pack.picture("moregames/ipad/entry.png", c, "more-games entry");
-    }
-    {
-        auto c = makeCanvas(170, 76);
-        cairo_t* cr = c->cr();
-        panel(cr, 2, 2, 166, 72, 30, pal::mint, 4);
-        label(cr, "FREE", 85, 36, 32, 140);
-        pack.picture("moregames/ipad/free.png", c, "get it");
-    }
-    pack.picture("moregames/close.png", button(90, pal::rose, Icon::Close, ""), "more-games close");
+    makeMoreGames(pack);
 }
 
 }  // namespace ag

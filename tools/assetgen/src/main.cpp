@@ -44,7 +44,7 @@ void fallbackArmature(ag::Pack& pack, const std::string& prefix, const std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string root = "Resources", sheet, preview, movements;
+    std::string root = "Resources", sheet, preview, movements, demo;
     std::vector<std::string> lists;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string k = argv[i], v = argv[i + 1];
@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
         else if (k == "--list") lists.push_back(v);
         else if (k == "--preview") preview = v;
         else if (k == "--movements") movements = v;
+        else if (k == "--demo") demo = v;
         else if (k == "--fonts") ag::setFontDirectory(v);
         else {
             std::fprintf(stderr, "unknown option %s\n", k.c_str());
@@ -67,6 +68,13 @@ int main(int argc, char** argv) {
         ag::makePeople(pack);
         ag::makeEffects(pack);
         ag::makeParticles(pack);
+        ag::makeLeisure(pack);
+        ag::makeKnitting(pack);
+        ag::makeDressUp(pack);
+        if (!demo.empty()) {
+            ag::Pack catalogue(demo);
+            ag::makeDemoCatalogue(catalogue);
+        }
 
         int problems = 0, cards = 0;
         for (const auto& list : lists) {
