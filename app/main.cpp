@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "AppFactory.h"
+#include "devtools/DevTools.h"
+#include "devtools/Inspector.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/recording/RecordingAudioBackend.h"
 #include "engine/base/Clock.h"
@@ -157,6 +159,7 @@ int runHeadless(const Options& o) {
 
     engine::ScriptRunner runner;
     runner.setRenderer(renderer.get());
+    devtools::addScriptCommands(runner);
     int failed = runner.runFile(o.script);
     engine::UserDefaults::instance().flush();
     director.reset();
@@ -232,6 +235,7 @@ int runWindow(const Options& o) {
                 }
                 break;
             case SDL_MOUSEMOTION:
+                if (!mouseDown) touches.hover(toEngine(e.motion.x, e.motion.y));  // the inspector's pointer
                 if (mouseDown) {
                     engine::Vec2 p = toEngine(e.motion.x, e.motion.y);
                     recorder.touch("move", 0, p);
@@ -257,6 +261,12 @@ int runWindow(const Options& o) {
                     recorder.line("key return");
                 } else if (e.key.keysym.sym == SDLK_BACKSPACE && engine::TextField::handleKey(engine::TextFieldKey::Backspace)) {
                     recorder.line("key backspace");
+                } else if (e.key.keysym.sym == SDLK_F1) {
+                    devtools::toggleInspector();
+                    recorder.line(devtools::Inspector::instance().isEnabled() ? "inspect on" : "inspect off");
+                } else if (e.key.keysym.sym == SDLK_F5) {
+                    recorder.line("reload");
+                    devtools::reload();
                 } else if (e.key.keysym.sym == SDLK_F9) {
                     recorder.line("background");
                     app->applicationDidEnterBackground();

@@ -55,6 +55,8 @@ public:
     void touchesCancelled(const std::vector<Touch*>& touches);
 
     std::size_t handlerCount() const { return m_handlers.size(); }
+    // The registered handlers in the order a touch is offered to them.
+    const std::vector<TouchHandler*>& handlers() const { return m_handlers; }
 
 private:
     enum class Phase { Began, Moved, Ended, Cancelled };
