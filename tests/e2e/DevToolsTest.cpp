@@ -124,4 +124,15 @@ TEST_F(DevTools, TheCheckUpPlaysTheSameUnderTheInspector) {
     EXPECT_EQ(readAll(dir / "end.json"), plainEnd);
 }
 
+// The runner's reload: the check-up made again; a wrong line is a failed script line.
+TEST_F(DevTools, TheReloadCommandMakesTheSceneAgain) {
+    EXPECT_EQ(run(kToCheckUp + "reload\nwait 1\ndump again.json\ninspect maybe\nreload now\n"), 1);
+    const std::string log = readAll(dir / "log.txt");
+    EXPECT_NE(log.find("reload: Character/mommy1_doc.plist (row 0) made again from disk"), std::string::npos) << log;
+    EXPECT_NE(readAll(dir / "again.json").find("\"Doctor\""), std::string::npos);
+    EXPECT_NE(log.find("script: expected: inspect on|off"), std::string::npos);
+    EXPECT_NE(log.find("script: expected: reload"), std::string::npos);
+    EXPECT_NE(readAll(dir / "out.txt").find("2 script line(s) failed"), std::string::npos) << readAll(dir / "out.txt");
+}
+
 }  // namespace
