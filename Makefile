@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test setup configure build bench assets asan clean
+.PHONY: run test setup configure build bench assets asan asan-build clean fuzz monkey
 
 run: build
 	./scripts/run.sh $(BUILD_DIR)
@@ -20,15 +20,39 @@ configure: setup
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# Address and undefined-behaviour sanitizers, in a build directory of their own.
+# Address and undefined-behaviour sanitizers (with leak checking), in a build directory of their own.
 asan:
 	$(MAKE) test BUILD_DIR=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DMB_SANITIZE=ON"
+asan-build:
+	$(MAKE) build BUILD_DIR=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DMB_SANITIZE=ON"
+
+# The long monkey run under the sanitizers: MONKEY_RUNS runs of MONKEY_EVENTS events each,
+# MONKEY_JOBS at once; reports events run, crashes, hangs and leaks.
+MONKEY_EVENTS ?= 5000
+MONKEY_RUNS ?= 200
+MONKEY_JOBS ?= 4
+monkey: asan-build
+	./scripts/monkey.sh build-asan/mommybaby $(MONKEY_EVENTS) $(MONKEY_RUNS) $(MONKEY_JOBS)
+
+# libFuzzer programs for every reader of outside data, built with clang and the sanitizers in
+# build-fuzz/, each run for FUZZ_TIME seconds (or FUZZ_RUNS inputs), FUZZ_JOBS at once, on a
+# corpus seeded from the content pack. Crashes land in build-fuzz/crashes/NAME/.
+FUZZ_DIR ?= build-fuzz
+FUZZ_TIME ?= 60
+FUZZ_RUNS ?= 0
+FUZZ_JOBS ?= 4
+FUZZ_TARGETS ?= plist geometry_text sprite_sheet particles armature feed settings script
+fuzz:
+	./scripts/setup.sh fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMB_FUZZ=ON -DMB_SANITIZE=ON -DMB_TESTS=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	./scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_TIME) $(FUZZ_RUNS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
 bench: build
 	for b in $(BUILD_DIR)/bench/*; do [ -x "$$b" ] && [ -f "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD_DIR) build-asan
+	rm -rf $(BUILD_DIR) build-asan build-fuzz
 
 # Regenerates the demo content pack in Resources/ (same bytes every run).
 assets:

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "AppFactory.h"
+#include "Monkey.h"
 #include "devtools/DevTools.h"
 #include "devtools/Inspector.h"
 #include "engine/audio/AudioEngine.h"
@@ -47,13 +48,19 @@ struct Options {
     bool checkPack = false;
     std::string script;
     int width = 768, height = 1024;
+    long frames = -1;   // window: stop after this many frames (-1: when closed)
     std::string logPath, audioLogPath, writable, record, assets;
+    bool monkey = false;
+    unsigned long long monkeySeed = 0;
+    long monkeyEvents = 2000;
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: mommybaby [--headless --script FILE] [--frame WxH] [--log PATH]\n"
                  "                 [--audio-log PATH] [--writable DIR] [--record PATH] [--assets DIR] [--sample]\n"
+                 "                 [--frames N]   (window: quit after N frames)\n"
+                 "       mommybaby --headless --monkey SEED [--events N] [--frame WxH] ...\n"
                  "       mommybaby --check-pack [DIR]\n");
 }
 
@@ -77,7 +84,25 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--writable") { if (!value(o.writable)) return false; }
         else if (a == "--record") { if (!value(o.record)) return false; }
         else if (a == "--assets") { if (!value(o.assets)) return false; }
-        else if (a == "--frame") {
+        else if (a == "--monkey" || a == "--events") {
+            std::string n;
+            char* end = nullptr;
+            if (!value(n)) return false;
+            const unsigned long long v = std::strtoull(n.c_str(), &end, 10);
+            if (end == n.c_str() || *end || n[0] == '-') return false;
+            if (a == "--monkey") {
+                o.monkey = true;
+                o.monkeySeed = v;
+            } else {
+                if (v == 0 || v > 1000000000ULL) return false;
+                o.monkeyEvents = static_cast<long>(v);
+            }
+        } else if (a == "--frames") {
+            std::string n;
+            if (!value(n)) return false;
+            o.frames = std::atol(n.c_str());
+            if (o.frames <= 0) return false;
+        } else if (a == "--frame") {
             std::string f;
             if (!value(f) || std::sscanf(f.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 ||
                 o.height <= 0 || o.width > 8192 || o.height > 8192)
@@ -88,7 +113,9 @@ bool parse(int argc, char** argv, Options& o) {
             return false;
         }
     }
-    if (o.headless && o.script.empty()) return false;
+    if (o.monkey && !o.script.empty()) return false;
+    if (o.monkey) o.headless = true;
+    if (o.headless && o.script.empty() && !o.monkey) return false;
     return true;
 }
 
@@ -157,6 +184,26 @@ int runHeadless(const Options& o) {
     director.setRenderer(nullptr);
     logStartup();
 
+    if (o.monkey) {
+        if (o.logPath.empty()) engine::Log::setEchoToStderr(false);   // the report is what a long run reads
+        Monkey monkey(o.monkeySeed, renderer.get());
+        const MonkeyReport r = monkey.run(o.monkeyEvents, 50);
+        engine::UserDefaults::instance().flush();
+        director.reset();
+        engine::AudioEngine::end();
+        std::printf("monkey: seed %llu, frame %dx%d: %ld events, %ld frames, %ld slow (slowest %.2f s), %ld ends asked\n",
+                    o.monkeySeed, o.width, o.height, r.events, r.frames, r.slowEvents, r.slowestEventSeconds,
+                    r.endsRequested);
+        std::printf("monkey: scenes:");
+        for (const auto& [name, n] : r.scenes) std::printf(" %s=%ld", name.c_str(), n);
+        std::printf("\nmonkey: rows:");
+        for (int row : r.rows) std::printf(" %d", row);
+        std::printf("\nmonkey: tools (%zu):", r.tools.size());
+        for (const auto& t : r.tools) std::printf(" %s", t.c_str());
+        std::printf("\n");
+        return 0;
+    }
+
     engine::ScriptRunner runner;
     runner.setRenderer(renderer.get());
     devtools::addScriptCommands(runner);
@@ -202,6 +249,7 @@ int runWindow(const Options& o) {
     std::unique_ptr<engine::Application> app = o.sample ? makeSampleApplication() : makeApplication();
     if (!app->applicationDidFinishLaunching()) return 1;
     bool firstFrame = true;
+    long framesLeft = o.frames;
 
     // Mouse pixels (window points) to engine coordinates.
     auto toEngine = [&](int x, int y) {
@@ -287,6 +335,7 @@ int runWindow(const Options& o) {
             firstFrame = false;
             logStartup();
         }
+        if (o.frames > 0 && --framesLeft <= 0) quit = true;
         recorder.frame(director.getAnimationInterval());
         if (!director.isAnimating()) SDL_Delay(1);
         next += frame;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 # Runs apt-get only as root and only for packages that are not installed yet.
+# `setup.sh fuzz` also checks what the fuzzing build needs (clang and its libFuzzer).
 set -eu
 PKGS="g++ cmake make pkg-config
  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
@@ -8,6 +9,9 @@ PKGS="g++ cmake make pkg-config
  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
  fonts-dejavu-core fonts-liberation
  openjdk-17-jdk-headless"
+if [ "${1:-}" = fuzz ]; then
+  PKGS="$PKGS clang libclang-rt-14-dev"
+fi
 missing=""
 for p in $PKGS; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

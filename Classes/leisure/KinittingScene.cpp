@@ -24,10 +24,10 @@
 #include "kids/KSVisibleRect.h"
 #include "kids/Singleton.h"
 #include "kids/SoundPlayer.h"
+#include "leisure/LeisureScene.h"
 #include "leisure/ListTableViewNode.h"
 #include "services/AdsHelper.h"
 #include "shell/LoadScene.h"
-#include "shell/SceneSets.h"
 
 using namespace engine;
 
@@ -481,10 +481,8 @@ void KinittingScene::backCallback(Ref* sender) {
     switch (button->getUserCode()) {
     case kBack: {
         // Straight back to the leisure room, without the loading scene.
-        const int row = findSceneRow(kLeisureRoom);
-        SceneFactory factory = row >= 0 ? SceneSets[row].factory : nullptr;
-        Scene* room = factory ? factory(kLeisureRoom) : nullptr;
-        if (room) Director::instance().replaceScene(TransitionFade::create(0.5f, room, Color3B(255, 255, 255)));
+        if (Scene* room = LeisureScene::scene(kLeisureRoom))
+            Director::instance().replaceScene(TransitionFade::create(0.5f, room, Color3B(255, 255, 255)));
         else log("KinittingScene: the leisure room cannot be built; staying here");
         break;
     }

@@ -23,6 +23,7 @@
 #include "kids/KSVisibleRect.h"
 #include "kids/Singleton.h"
 #include "kids/SoundPlayer.h"
+#include "leisure/KinittingScene.h"
 #include "services/AdsAction.h"
 #include "shell/GameArmature.h"
 #include "shell/LoadScene.h"
@@ -371,8 +372,9 @@ void LeisureScene::onSpriteClickUp(kids::KSSprite* sprite, Touch*) {
     if (!iconsReady(sprite)) return;
     switch (sprite->getTag()) {
     case kKnittingTag:
-        // The knitting scene is not part of the game yet: the room stays.
-        log("LeisureScene: the knitting scene is not part of the game yet");
+        // Straight into the knitting corner, without the loading scene.
+        if (Scene* knitting = KinittingScene::scene("Image/MainGame/bg03_2/knitwear/kinitting.plist"))
+            Director::instance().replaceScene(TransitionFade::create(0.5f, knitting, Color3B(255, 255, 255)));
         sound()->playEffectWithName("Sound/through.mp3");
         break;
     case kMusicBoxTag:

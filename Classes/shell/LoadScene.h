@@ -1,4 +1,10 @@
 #pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/base/RefPtr.h"
+#include "engine/render/Texture.h"
 #include "services/AdsAction.h"
 #include "shell/TWPopLayer.h"
 
@@ -33,7 +39,29 @@ public:
     int getIndex() const { return m_index; }
     int getMode() const { return m_mode; }
 
+    // While it waits, the loading scene readies the target's pictures, a few a frame: decoded
+    // into the texture cache in the update and handed to the renderer for its copy in the draw,
+    // so the frame that builds the target and its first frame find them ready. The pictures are
+    // the row's background, the pictures and armature sheets its configuration file names, and
+    // what the row's scene held the last time it was built.
+    void visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld) override;
+    // The pictures it will ready (or has readied) for its target, in order.
+    const std::vector<std::string>& picturesToPrepare() const { return m_toPrepare; }
+    int preparedCount() const { return int(m_prepared.size()); }
+
 private:
+    void prepareStep(float dt);
+    void collectPictures();
+
+    std::vector<std::string> m_toPrepare;
+    std::size_t m_nextToPrepare = 0;
+    bool m_waited = false;      // the frame of entry has passed
+    bool m_collected = false;
+    std::vector<engine::RefPtr<engine::Texture>> m_prepared;   // held until the target holds them
+    std::size_t m_handedOver = 0;                               // given to the renderer so far
+    // What each row's scene held when it was last built (by row).
+    static std::map<int, std::vector<std::string>> s_rowPictures;
+
     int m_index = -1;
     std::string m_targetName;   // a copy: the caller's text need not outlive the scene
     kAdsType m_kind;

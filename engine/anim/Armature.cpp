@@ -86,8 +86,13 @@ void Armature::update(float dt) {
 void Armature::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     m_drawOrder.clear();
     for (const auto& bone : m_bones) m_drawOrder.push_back(bone.get());
-    std::stable_sort(m_drawOrder.begin(), m_drawOrder.end(),
-                     [](const Bone* a, const Bone* b) { return a->drawOrder() < b->drawOrder(); });
+    // A stable insertion sort: the order rarely changes between frames, and it needs no buffer.
+    for (std::size_t i = 1; i < m_drawOrder.size(); ++i) {
+        Bone* bone = m_drawOrder[i];
+        std::size_t j = i;
+        for (; j > 0 && bone->drawOrder() < m_drawOrder[j - 1]->drawOrder(); --j) m_drawOrder[j] = m_drawOrder[j - 1];
+        m_drawOrder[j] = bone;
+    }
     const Color3B color = getDisplayedColor();
     const uint8_t opacity = getDisplayedOpacity();
     for (Bone* bone : m_drawOrder) bone->drawDisplay(renderer, nodeToWorld, color, opacity);

@@ -34,6 +34,8 @@ public:
     Bone* getBone(const std::string& name) const;
     // In the export's order (parents before children).
     std::vector<Bone*> getBones() const;
+    // The same bones without a copy (parents before their children).
+    const std::vector<RefPtr<Bone>>& bones() const { return m_bones; }
 
     // Box of the pictures shown now, in armature space (zero when none is shown).
     Rect boundingBoxInArmature() const;

@@ -131,7 +131,7 @@ void ArmatureAnimation::applyPose() {
     const double frame = m_length * tweenEase(m_easing, static_cast<float>(m_frame / m_length));
     const bool blending = m_blendFrames > 0 && m_blendDone < m_blendFrames;
     const float blend = blending ? static_cast<float>(m_blendDone / m_blendFrames) : 1.0f;
-    std::vector<Bone*> bones = m_armature->getBones();
+    const std::vector<RefPtr<Bone>>& bones = m_armature->bones();
     for (std::size_t i = 0; i < bones.size(); ++i) {
         BonePose pose = poseAt(movement.bone(bones[i]->getName()), frame);
         if (blending && i < m_blendFrom.size()) {
@@ -169,17 +169,21 @@ void ArmatureAnimation::update(float dt) {
 
 void ArmatureAnimation::dispatch() {
     if (m_pending.empty()) return;
-    std::vector<PendingEvent> batch;
+    // The batch takes the kept storage, and m_pending the batch's (both keep their room).
+    std::vector<PendingEvent> batch = std::move(m_delivering);
+    batch.clear();
     batch.swap(m_pending);
     for (const PendingEvent& e : batch) {
         // A movement started since (by a listener, or twice in one frame) supersedes the older events.
         if (e.generation != m_generation) continue;
-        MovementEventListener listener = m_listener;   // the listener may replace itself
+        const std::shared_ptr<const MovementEventListener> listener = m_listener;   // the listener may replace itself
         if (!listener) continue;
-        listener(m_armature, e.type, e.movement);
+        (*listener)(m_armature, e.type, e.movement);
         // Taken out of the running scene by the listener: the rest of the frame's events are dropped.
         if (!m_armature->isRunning()) break;
     }
+    batch.clear();
+    m_delivering = std::move(batch);
 }
 
 } // namespace engine

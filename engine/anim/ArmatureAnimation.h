@@ -71,18 +71,18 @@ public:
     bool hasMovement(const std::string& name) const { return m_data && m_data->movementIndex(name) >= 0; }
 
     // One listener at a time; a null function removes it. Listeners are not owned.
-    void setMovementEventListener(MovementEventListener listener) { m_listener = std::move(listener); }
+    void setMovementEventListener(MovementEventListener listener) { setListener(std::move(listener)); }
     template <class T>
     void setMovementEventListener(T* target, void (T::*method)(Armature*, MovementEventType, const std::string&)) {
         if (!target || !method) { m_listener = nullptr; return; }
-        m_listener = [target, method](Armature* a, MovementEventType t, const std::string& id) { (target->*method)(a, t, id); };
+        setListener([target, method](Armature* a, MovementEventType t, const std::string& id) { (target->*method)(a, t, id); });
     }
     template <class T>
     void setMovementEventListener(T* target, void (T::*method)(Armature*, MovementEventType, const char*)) {
         if (!target || !method) { m_listener = nullptr; return; }
-        m_listener = [target, method](Armature* a, MovementEventType t, const std::string& id) {
+        setListener([target, method](Armature* a, MovementEventType t, const std::string& id) {
             (target->*method)(a, t, id.c_str());
-        };
+        });
     }
     bool hasMovementEventListener() const { return static_cast<bool>(m_listener); }
 
@@ -118,7 +118,12 @@ private:
     float m_speedScale = 1;
     unsigned m_generation = 0;   // one more for every movement started
     std::vector<PendingEvent> m_pending;
-    MovementEventListener m_listener;
+    std::vector<PendingEvent> m_delivering;   // the batch being delivered (kept: no allocation a frame)
+    // Shared, so delivering an event holds the listener without copying it (a listener may replace itself).
+    std::shared_ptr<const MovementEventListener> m_listener;
+    void setListener(MovementEventListener listener) {
+        m_listener = listener ? std::make_shared<const MovementEventListener>(std::move(listener)) : nullptr;
+    }
 };
 
 } // namespace engine

@@ -71,6 +71,7 @@
 #include <set>
 
 #include "engine/base/Log.h"
+#include "engine/base/Parse.h"
 #include "engine/data/FileUtils.h"
 
 namespace engine {
@@ -85,22 +86,35 @@ const JsonValue* member(const JsonValue& obj, const char* key) {
     return it == obj.MemberEnd() ? nullptr : &it->value;
 }
 
+// The export being read, for the log line of a refused number (one line per key and export).
+struct Reading {
+    const std::string* path = nullptr;
+    std::set<std::string> refused;
+};
+thread_local Reading g_reading;
+
+// A number of the export: beyond kMaxConfigNumber it is refused with a log line and
+// `fallback` is used.
+bool usable(const char* key, double d, double fallback) {
+    if (isUsableNumber(d)) return true;
+    if (g_reading.path && g_reading.refused.insert(key).second)
+        log("Armature export %s: \"%s\" is %g, not a usable number; %g is used", g_reading.path->c_str(), key, d,
+            fallback);
+    return false;
+}
+
 float number(const JsonValue& obj, const char* key, float fallback) {
     const JsonValue* v = member(obj, key);
     if (!v || !v->IsNumber()) return fallback;
-    double d = v->GetDouble();
-    if (!std::isfinite(d)) return fallback;
-    const double limit = 1e9;
-    return static_cast<float>(std::max(-limit, std::min(limit, d)));
+    const double d = v->GetDouble();
+    return usable(key, d, fallback) ? static_cast<float>(d) : fallback;
 }
 
 int integer(const JsonValue& obj, const char* key, int fallback) {
     const JsonValue* v = member(obj, key);
     if (!v || !v->IsNumber()) return fallback;
-    double d = v->GetDouble();
-    if (!std::isfinite(d)) return fallback;
-    const double limit = 1e9;
-    return static_cast<int>(std::lround(std::max(-limit, std::min(limit, d))));
+    const double d = v->GetDouble();
+    return usable(key, d, fallback) ? static_cast<int>(std::lround(d)) : fallback;
 }
 
 bool boolean(const JsonValue& obj, const char* key, bool fallback) {
@@ -271,6 +285,11 @@ std::shared_ptr<ExportData> ExportReader::parse(const std::string& json, const s
         log("Armature export %s has no \"armature_data\" array", path.c_str());
         return nullptr;
     }
+    g_reading.path = &path;
+    g_reading.refused.clear();
+    struct Done {
+        ~Done() { g_reading.path = nullptr; }
+    } done;
     auto out = std::make_shared<ExportData>();
     out->contentScale = number(doc, "content_scale", 1);
     for (const auto& a : armatures->GetArray()) {

@@ -153,13 +153,58 @@ void logMalformed(const std::string& name, std::size_t size) {
     else log("Plist: malformed property list \"%s\"", name.c_str());
 }
 
+// Whole, shortest-form UTF-8 with no NUL byte. libplist ends the program (an assertion)
+// on a dictionary key whose text is not what its length says, which such bytes in a key
+// give; lists with them are refused before their keys are read.
+bool cleanText(const unsigned char* p, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned c = p[i];
+        if (c == 0) return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len;
+        unsigned min, cp;
+        if (c >= 0xC2 && c <= 0xDF) { len = 2; min = 0x80; cp = c & 0x1F; }
+        else if (c >= 0xE0 && c <= 0xEF) { len = 3; min = 0x800; cp = c & 0x0F; }
+        else if (c >= 0xF0 && c <= 0xF4) { len = 4; min = 0x10000; cp = c & 0x07; }
+        else return false;
+        if (i + len > n) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    return true;
+}
+
 } // namespace
 
 bool Plist::tryParse(const void* bytes, std::size_t size, Value& out) {
     out = Value();
     if (!bytes || size == 0 || size > std::numeric_limits<uint32_t>::max()) return false;
+    const char* text = static_cast<const char*>(bytes);
+    const uint32_t length = static_cast<uint32_t>(size);
     PlistHolder root;
-    plist_from_memory(static_cast<const char*>(bytes), static_cast<uint32_t>(size), &root.node);
+    if (plist_is_binary(text, length)) {
+        // Its keys are checked in the XML form of the list, which is then read instead.
+        PlistHolder binary;
+        plist_from_bin(text, length, &binary.node);
+        if (!binary.node) return false;
+        char* xml = nullptr;
+        uint32_t xmlLength = 0;
+        plist_to_xml(binary.node, &xml, &xmlLength);
+        if (!xml) return false;
+        if (cleanText(reinterpret_cast<const unsigned char*>(xml), xmlLength)) plist_from_xml(xml, xmlLength, &root.node);
+        std::free(xml);
+    } else {
+        if (!cleanText(static_cast<const unsigned char*>(bytes), size)) return false;
+        plist_from_memory(text, length, &root.node);
+    }
     if (!root.node) return false;
     Value v;
     if (!fromPlist(root.node, 0, v)) return false;

@@ -8,6 +8,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/director/Transition.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -50,11 +51,14 @@ void Director::setNextScene() {
         m_running->onExit();
         m_running->cleanup();
     }
+    const bool replaced = m_running != nullptr;
     m_running = next;
     if (!runningIsTransition || nextIsTransition) {
         m_running->onEnter();
         if (!nextIsTransition) m_running->onEnterTransitionDidFinish();
     }
+    // The scene that was left is gone: pictures nothing holds any longer go with it.
+    if (replaced && !nextIsTransition) TextureCache::instance().removeUnusedPictures();
 }
 
 void Director::end() { m_ending = true; }

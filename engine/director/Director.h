@@ -31,7 +31,9 @@ public:
 
     // --- scenes ------------------------------------------------------------------------------
     void runWithScene(Scene* scene);       // first scene: enters and finishes its transition at once
-    void replaceScene(Scene* scene);       // takes effect at the start of the next frame
+    // Takes effect at the start of the next frame. Once the old scene is gone (a transition to
+    // the new one has ended), the pictures read from files that nothing holds any longer are dropped.
+    void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return m_running.get(); }
     Scene* getNextScene() const { return m_next.get(); }
     // Ends the program's frame loop after this frame; the running scene exits.

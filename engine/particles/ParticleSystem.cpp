@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "engine/base/Log.h"
 #include "engine/data/FileUtils.h"
@@ -135,7 +136,19 @@ bool ParticleSystem::initWithTotalParticles(int count) {
 }
 
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
-    const Value dict = Plist::readFile(plistFile);
+    // A description read once is kept: games start the same effect again and again (a firework
+    // every second), and reading and parsing its file each time is most of what starting one costs.
+    static std::map<std::string, Value> s_read;
+    auto known = s_read.find(plistFile);
+    if (known == s_read.end()) {
+        Value read = Plist::readFile(plistFile);
+        if (!read.isDict()) return initWithDescription(read, plistFile);
+        known = s_read.emplace(plistFile, std::move(read)).first;
+    }
+    return initWithDescription(known->second, plistFile);
+}
+
+bool ParticleSystem::initWithDescription(const Value& dict, const std::string& plistFile) {
     if (dict.isNull()) {
         log("ParticleSystem: cannot read particle file \"%s\"", plistFile.c_str());
         return false;
@@ -268,6 +281,12 @@ void ParticleSystem::resetSystem() {
 void ParticleSystem::setTotalParticles(int count) {
     m_totalParticles = std::max(0, std::min(count, kMaxParticlesLimit));
     if (int(m_particles.size()) > m_totalParticles) m_particles.resize(m_totalParticles);
+    // Room for a usual system's particles and their quads now, so its frames allocate nothing.
+    constexpr int kReserved = 1000;
+    const std::size_t room = std::size_t(std::min(m_totalParticles, kReserved));
+    m_particles.reserve(room);
+    m_vertices.reserve(room * 4);
+    m_indices.reserve(room * 6);
 }
 
 void ParticleSystem::setBlendAdditive(bool additive) {

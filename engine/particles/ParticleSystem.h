@@ -219,6 +219,7 @@ protected:
     void resetSettings(int count);
 
 private:
+    bool initWithDescription(const Value& dict, const std::string& plistFile);
     void addParticle();
     void initParticle(Particle& p);
     void stepParticle(Particle& p, float dt);

@@ -66,6 +66,10 @@ public:
     void drawSolidRect(const Rect& rect, const AffineTransform& nodeToWorld, const Color4B& color,
                        const BlendFunc& blend = BlendFunc::alpha(), const Program* program = nullptr);
 
+    // Makes the backend's own copy of `texture` now (a picture about to be shown: its first
+    // frame then has nothing to upload). Nothing for a backend without copies.
+    virtual void prepareTexture(Texture* texture) { (void)texture; }
+
     // --- clipping to a rectangle (scroll views) ------------------------------------------------
     // Draws only inside `worldRect` (engine coordinates) intersected with the clip already set.
     virtual void pushClipRect(const Rect& worldRect) = 0;

@@ -30,6 +30,7 @@ Texture* TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     m_textures[path] = texture;
+    m_pictures.insert(path);
     return texture;
 }
 
@@ -37,6 +38,7 @@ Texture* TextureCache::addTexture(const std::string& key, Texture* texture) {
     if (!texture) return nullptr;
     if (texture->path().empty()) texture->setPath(key);
     m_textures[key] = texture;
+    m_pictures.erase(key);
     return texture;
 }
 
@@ -64,6 +66,23 @@ int TextureCache::removeUnusedTextures() {
     return removed;
 }
 
+int TextureCache::removeUnusedPictures() {
+    int removed = 0;
+    for (auto it = m_pictures.begin(); it != m_pictures.end();) {
+        auto t = m_textures.find(*it);
+        if (t == m_textures.end()) {
+            it = m_pictures.erase(it);
+        } else if (t->second->referenceCount() == 1) {
+            m_textures.erase(t);
+            it = m_pictures.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    return removed;
+}
+
 void TextureCache::removeTexture(Texture* texture) {
     if (!texture) return;
     for (auto it = m_textures.begin(); it != m_textures.end();) {
@@ -74,7 +93,10 @@ void TextureCache::removeTexture(Texture* texture) {
 
 void TextureCache::removeTextureForKey(const std::string& key) { m_textures.erase(key); }
 
-void TextureCache::removeAllTextures() { m_textures.clear(); }
+void TextureCache::removeAllTextures() {
+    m_textures.clear();
+    m_pictures.clear();
+}
 
 std::vector<std::string> TextureCache::keys() const {
     std::vector<std::string> out;

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
 
     // Drops every texture that only the cache holds. Returns how many went.
     int removeUnusedTextures();
+    // Drops the pictures read from files (addImage) that only the cache holds: they can be
+    // read again. Textures made by code stay. Returns how many went. The director calls it
+    // when a scene has been replaced.
+    int removeUnusedPictures();
     void removeTexture(Texture* texture);
     void removeTextureForKey(const std::string& key);
     void removeAllTextures();
@@ -43,6 +48,7 @@ public:
 private:
     TextureCache() = default;
     std::map<std::string, RefPtr<Texture>> m_textures;
+    std::set<std::string> m_pictures;   // the keys of m_textures read from files
 };
 
 } // namespace engine

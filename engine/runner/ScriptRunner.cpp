@@ -1,10 +1,10 @@
 #include "engine/runner/ScriptRunner.h"
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/data/FileUtils.h"
 #include "engine/scene/TextField.h"
 #include "engine/director/Director.h"
 #include "engine/input/TouchInput.h"
@@ -14,6 +14,11 @@
 #include "engine/scene/Scene.h"
 
 namespace engine {
+
+namespace {
+// The longest wait or drag a script may ask for: an hour of virtual time.
+constexpr double kMaxSeconds = 3600;
+} // namespace
 
 void ScriptRunner::stepFrames(int frames) {
     for (int i = 0; i < frames; ++i) Director::instance().mainLoop(kFrame);
@@ -25,14 +30,12 @@ void ScriptRunner::waitSeconds(double seconds) {
 }
 
 int ScriptRunner::runFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        log("script: cannot read %s", path.c_str());
+    std::string text, error;
+    if (!FileUtils::readFileAt(path, text, error)) {
+        log("script: cannot read %s (%s)", path.c_str(), error.c_str());
         return 1;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return runText(ss.str());
+    return runText(text);
 }
 
 int ScriptRunner::runText(const std::string& text) {
@@ -81,6 +84,7 @@ bool ScriptRunner::runLine(const std::string& raw, int lineNumber) {
     if (cmd == "wait") {
         double s;
         if (!(in >> s) || s < 0 || !done()) return bad("expected: wait SECONDS");
+        if (!(s <= kMaxSeconds)) return bad("a wait is at most 3600 seconds");
         waitSeconds(s);
     } else if (cmd == "down" || cmd == "move" || cmd == "up") {
         int id;
@@ -104,6 +108,7 @@ bool ScriptRunner::runLine(const std::string& raw, int lineNumber) {
         float x1, y1, x2, y2;
         double s;
         if (!(in >> x1 >> y1 >> x2 >> y2 >> s) || s < 0 || !done()) return bad("expected: drag X1 Y1 X2 Y2 SECONDS");
+        if (!(s <= kMaxSeconds)) return bad("a drag takes at most 3600 seconds");
         int frames = std::max(1, static_cast<int>(std::lround(s / kFrame)));
         Vec2 a(x1, y1), b(x2, y2);
         touches.down(0, a);

@@ -136,10 +136,17 @@ Node* Node::getChildByTag(int tag) const {
 
 void Node::sortAllChildren() {
     if (!m_reorderDirty) return;
-    std::stable_sort(m_children.begin(), m_children.end(), [](const Node* a, const Node* b) {
+    // Insertion sort: children arrive mostly in order, and it needs no buffer (no allocation in a frame).
+    auto before = [](const Node* a, const Node* b) {
         if (a->m_zOrder != b->m_zOrder) return a->m_zOrder < b->m_zOrder;
         return a->m_orderOfArrival < b->m_orderOfArrival;
-    });
+    };
+    for (std::size_t i = 1; i < m_children.size(); ++i) {
+        Node* child = m_children[i];
+        std::size_t j = i;
+        for (; j > 0 && before(child, m_children[j - 1]); --j) m_children[j] = m_children[j - 1];
+        m_children[j] = child;
+    }
     m_reorderDirty = false;
 }
 

@@ -267,6 +267,23 @@ void SdlRenderer::resizeOffscreen(int width, int height) {
     SDL_RenderClear(m_renderer);
 }
 
+std::string SdlRenderer::describe() const {
+    if (!m_renderer) return "none";
+    if (!m_window) return "offscreen software";
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(m_renderer, &info) != 0) return "unknown";
+    std::string out = info.name;
+    if (SDL_strncmp(info.name, "opengl", 6) == 0) {
+        // The context SDL made for the window is current once the renderer exists.
+        using GetString = const unsigned char* (*)(unsigned);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        constexpr unsigned kGlRenderer = 0x1F01;
+        if (const unsigned char* name = getString ? getString(kGlRenderer) : nullptr)
+            out += std::string(" on ") + reinterpret_cast<const char*>(name);
+    }
+    return out;
+}
+
 Size SdlRenderer::outputSize() const {
     if (m_surface) return Size(float(m_surface->w), float(m_surface->h));
     int w = 0, h = 0;
@@ -443,6 +460,9 @@ void SdlRenderer::drawTriangles(Texture* texture, const Vertex* vertices, int ve
     const int triangles = indexCount / 3;
     bool anyTurned = false;
     if (im.guardTurnedRects && sdl && triangles >= 2) {
+        // Grown in large steps: a particle system's triangles grow a few at a time.
+        if (im.turnedTriangles.capacity() < size_t(triangles))
+            im.turnedTriangles.reserve(std::max(size_t(triangles), 2 * im.turnedTriangles.capacity() + 256));
         im.turnedTriangles.assign(size_t(triangles), 0);
         for (int k = 0; k + 1 < triangles; ++k) {
             if (isTurnedRect(out, indices + 3 * k, indices + 3 * k + 3)) {

@@ -55,12 +55,17 @@ public:
     // Shows the frame in the window (window mode; endFrame does it too).
     void present();
 
+    // Which SDL renderer draws, for the log: its name, and for OpenGL the GL renderer's own
+    // ("opengl on llvmpipe (...)"); "offscreen software" for an offscreen surface.
+    std::string describe() const;
+
     SDL_Renderer* sdlRenderer() const { return m_renderer; }
     SDL_Surface* offscreenSurface() const { return m_surface; }
     bool isOffscreen() const { return m_window == nullptr; }
 
     // The SDL texture for a texture, made (or refreshed) on demand. Null on failure.
     SDL_Texture* sdlTexture(Texture* texture);
+    void prepareTexture(Texture* texture) override { sdlTexture(texture); }
 
     // Shortcuts of SDL's software renderer (alpha or additive blending, one colour on all four
     // corners): an upright, unflipped picture drawn as a rectangle skips its fully transparent

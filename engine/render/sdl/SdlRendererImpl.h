@@ -119,6 +119,11 @@ struct SdlRenderer::Impl {
         unsigned lastUsed = 0;
     };
     std::vector<ScaledCopy> scaledCopies;
+    // Pixel storage of copies that went, kept for the next ones (a picture stretched to a new
+    // size every frame makes a copy every frame: without these, an allocation every frame).
+    std::vector<std::vector<Uint32>> sparePixels;
+    unsigned spareTaken = 0;        // the frame a spare was last kept or taken (spares unused for long go)
+    std::vector<Uint32> readBack;   // what a copy made by SDL reads back
     std::vector<ScaledKey> wantedNow, wantedBefore;   // stretched rectangles without a copy yet
     size_t scaledBytes = 0;
     unsigned frameNumber = 0;
@@ -152,6 +157,8 @@ struct SdlRenderer::Impl {
     bool blendOnSurface(const Uint32* pixels, int pitch, const SDL_Rect& src, const SDL_Rect& dst);
     void applyClip();
     void dropCopiesOf(SDL_Texture* source);
+    std::vector<Uint32> sparePixelsFor(size_t n);
+    void keepSpare(std::vector<Uint32>&& pixels);
     void dropAllCopies();
     void ageCopies();
 

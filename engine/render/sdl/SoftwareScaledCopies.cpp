@@ -29,6 +29,38 @@ static SDL_Rect visibleRect(const Uint32* px, int w, int h) {
     return x0 <= x1 ? SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1} : SDL_Rect{0, 0, 0, 0};
 }
 
+// Storage for `n` pixels: the smallest spare that holds them, else new.
+std::vector<Uint32> SdlRenderer::Impl::sparePixelsFor(size_t n) {
+    size_t best = sparePixels.size();
+    for (size_t i = 0; i < sparePixels.size(); ++i)
+        if (sparePixels[i].capacity() >= n && (best == sparePixels.size() || sparePixels[i].capacity() < sparePixels[best].capacity()))
+            best = i;
+    std::vector<Uint32> out;
+    if (best < sparePixels.size()) {
+        spareTaken = frameNumber;
+        out.swap(sparePixels[best]);
+        sparePixels.erase(sparePixels.begin() + long(best));
+    } else {
+        out.reserve(n + n / 4);   // room for the same picture a little larger next frame
+    }
+    out.resize(n);
+    return out;
+}
+
+// Keeps the storage of a copy that goes, up to a few spares (the largest are kept).
+void SdlRenderer::Impl::keepSpare(std::vector<Uint32>&& pixels) {
+    constexpr size_t kSpares = 4;
+    if (pixels.capacity() == 0) return;
+    spareTaken = frameNumber;
+    if (sparePixels.size() < kSpares) {
+        sparePixels.push_back(std::move(pixels));
+        return;
+    }
+    auto smallest = std::min_element(sparePixels.begin(), sparePixels.end(),
+                                     [](const std::vector<Uint32>& a, const std::vector<Uint32>& b) { return a.capacity() < b.capacity(); });
+    if (smallest->capacity() < pixels.capacity()) *smallest = std::move(pixels);
+}
+
 // The stretched copy for `key`, made the second frame running it is asked for (a rectangle
 // whose size changes every frame gains nothing from one), or `atOnce` when SDL would stretch
 // the whole of it into a scratch picture anyway. Null when there is none.
@@ -54,7 +86,7 @@ SdlRenderer::Impl::ScaledCopy* SdlRenderer::Impl::scaledCopy(const ScaledKey& ke
         ScaledCopy c;
         c.key = key;
         c.lastUsed = frameNumber;
-        c.pixels.resize(size_t(key.w) * size_t(key.h));
+        c.pixels = sparePixelsFor(size_t(key.w) * size_t(key.h));
         SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(c.pixels.data(), key.w, key.h, 32, key.w * 4,
                                                               SDL_PIXELFORMAT_ABGR8888);
         if (!out) return nullptr;
@@ -88,7 +120,8 @@ SdlRenderer::Impl::ScaledCopy* SdlRenderer::Impl::scaledCopy(const ScaledKey& ke
     SDL_SetRenderTarget(r, copy);
     SDL_RenderSetClipRect(r, nullptr);
     SDL_RenderCopy(r, key.source, &key.src, nullptr);
-    std::vector<Uint32> px(size_t(key.w) * size_t(key.h));
+    std::vector<Uint32>& px = readBack;
+    px.resize(size_t(key.w) * size_t(key.h));
     const bool read = SDL_RenderReadPixels(r, nullptr, format, px.data(), key.w * 4) == 0;
     SDL_SetRenderTarget(r, previous);
     applyClip();
@@ -104,9 +137,12 @@ SdlRenderer::Impl::ScaledCopy* SdlRenderer::Impl::scaledCopy(const ScaledKey& ke
     c.copy = copy;
     c.lastUsed = frameNumber;
     c.visible = visibleRect(px.data(), key.w, key.h);
-    if (format == SDL_PIXELFORMAT_ABGR8888) c.pixels.swap(px);
+    if (format == SDL_PIXELFORMAT_ABGR8888) {
+        c.pixels = sparePixelsFor(px.size());
+        std::copy(px.begin(), px.end(), c.pixels.begin());
+    }
     scaledBytes += bytes;
-    scaledCopies.push_back(c);
+    scaledCopies.push_back(std::move(c));
     return &scaledCopies.back();
 }
 
@@ -115,6 +151,7 @@ void SdlRenderer::Impl::dropCopiesOf(SDL_Texture* source) {
         if (scaledCopies[i].key.source == source) {
             if (scaledCopies[i].copy) SDL_DestroyTexture(scaledCopies[i].copy);
             scaledBytes -= size_t(scaledCopies[i].key.w) * size_t(scaledCopies[i].key.h) * 8;
+            keepSpare(std::move(scaledCopies[i].pixels));
             scaledCopies.erase(scaledCopies.begin() + long(i));
         } else {
             ++i;
@@ -129,6 +166,8 @@ void SdlRenderer::Impl::dropAllCopies() {
     for (ScaledCopy& c : scaledCopies)
         if (c.copy) SDL_DestroyTexture(c.copy);
     scaledCopies.clear();
+    sparePixels.clear();
+    readBack = std::vector<Uint32>();
     scaledBytes = 0;
     wantedNow.clear();
     wantedBefore.clear();
@@ -141,6 +180,7 @@ void SdlRenderer::Impl::ageCopies() {
         if (scaledCopies[i].lastUsed + 2 < frameNumber) {
             if (scaledCopies[i].copy) SDL_DestroyTexture(scaledCopies[i].copy);
             scaledBytes -= size_t(scaledCopies[i].key.w) * size_t(scaledCopies[i].key.h) * 8;
+            keepSpare(std::move(scaledCopies[i].pixels));
             scaledCopies.erase(scaledCopies.begin() + long(i));
         } else {
             ++i;
@@ -148,6 +188,7 @@ void SdlRenderer::Impl::ageCopies() {
     }
     wantedBefore.swap(wantedNow);
     wantedNow.clear();
+    if (!sparePixels.empty() && spareTaken + 8 < frameNumber) sparePixels.clear();
 }
 
 } // namespace engine

@@ -91,3 +91,35 @@ TEST(Script, KeysAndWaitsDriveTheEngine) {
 }
 
 } // namespace
+
+namespace {
+
+// Waits and drags longer than an hour of virtual time are refused (a wait of 1e8 s once
+// turned into billions of frames, or into a count that does not fit an int).
+TEST(Script, WaitsAndDragsBeyondAnHourAreRefused) {
+    mbtest::Harness h;
+    ScriptRunner runner;
+    const unsigned long start = Director::instance().frameCount();
+    EXPECT_EQ(runner.runText("wait 100000000\nwait 1e300\nwait 3600.5\ndrag 0 0 10 10 1e9\nwait nan\ndrag 0 0 1 1 inf\n"), 6);
+    EXPECT_EQ(Director::instance().frameCount(), start);
+    EXPECT_EQ(h.log().countContaining("at most 3600"), 4);
+    EXPECT_EQ(runner.runText("wait 0.5\n"), 0);
+    EXPECT_EQ(Director::instance().frameCount(), start + 30);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Script, AScriptThatCannotBeReadFailsWithALogLine) {
+    mbtest::Harness h;
+    const std::string dir = h.makeTempDir("scripts");
+    std::filesystem::create_directories(dir + "/tour.txt");   // a directory in its place
+    ScriptRunner runner;
+    EXPECT_EQ(runner.runFile(dir + "/tour.txt"), 1);
+    EXPECT_EQ(runner.runFile(dir + "/missing.txt"), 1);
+    EXPECT_EQ(h.log().countContaining("script: cannot read " + dir + "/tour.txt"), 1);
+    EXPECT_EQ(h.log().countContaining("script: cannot read " + dir + "/missing.txt"), 1);
+}
+
+} // namespace

@@ -149,3 +149,26 @@ TEST(Plist, MissingOrMalformedFileGivesNullAndOneLogLineNamingIt) {
 }
 
 } // namespace
+
+namespace {
+
+// Keys whose bytes are not clean UTF-8 once ended the program inside libplist (an
+// assertion on the key's length); such lists are now refused like any malformed one.
+TEST(PlistKeys, ListsWithKeysThatAreNotCleanTextAreRefused) {
+    const std::string keys[] = {"a\xC0\xC0" "b", "a\xC0\x80" "b", "a\xE0\x80\x80" "b", "a\xED\xA0\x80" "b",
+                                "a\xF5\x80\x80\x80" "b", std::string("a\0b", 3), "a\xC3"};
+    for (const std::string& key : keys) {
+        const std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>" + key +
+                                "</key><true/></dict></plist>";
+        engine::Value v;
+        EXPECT_FALSE(engine::Plist::tryParse(xml.data(), xml.size(), v)) << key;
+    }
+    // Text that is clean, in keys and values, reads as before.
+    const std::string good = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>caf\xC3\xA9 \xF0\x9F\x8D\xBC</key>"
+                             "<string>\xE4\xB8\xAD</string></dict></plist>";
+    engine::Value v;
+    ASSERT_TRUE(engine::Plist::tryParse(good.data(), good.size(), v));
+    EXPECT_EQ(v["caf\xC3\xA9 \xF0\x9F\x8D\xBC"].asString(), "\xE4\xB8\xAD");
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
+#include "engine/director/Transition.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
@@ -135,3 +136,33 @@ TEST_F(TextureCacheTest, RemoveByTextureKeyAndAll) {
 }
 
 } // namespace
+
+// Replacing the scene drops the pictures the old scene alone showed; what the new scene shows,
+// what a sheet's frames hold and textures made by code stay. Through a transition, the drop
+// waits until the old scene is gone at its end.
+TEST_F(TextureCacheTest, ASceneChangeDropsThePicturesNothingHoldsAnyLonger) {
+    TextureCache& cache = TextureCache::instance();
+    Director& director = Director::instance();
+    Scene* first = h.run(Scene::create());
+    first->addChild(Sprite::create("white.png"));
+    first->addChild(Sprite::create("quadrants.png"));
+    ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("sheet.plist"));
+    ASSERT_NE(cache.addTexture("generated", Texture::createSolid(2, 2, Color4B(1, 2, 3, 4))), nullptr);
+
+    Scene* second = Scene::create();
+    second->addChild(Sprite::create("quadrants.png"));
+    director.replaceScene(TransitionFade::create(0.5f, second));
+    h.step();
+    EXPECT_NE(cache.textureForKey("white.png"), nullptr) << "the old scene is still shown by the transition";
+    h.advance(0.6);
+    ASSERT_EQ(director.getRunningScene(), second);
+    EXPECT_EQ(cache.textureForKey("white.png"), nullptr);
+    EXPECT_NE(cache.textureForKey("quadrants.png"), nullptr) << "the new scene shows it";
+    EXPECT_NE(cache.textureForKey("sheet.png"), nullptr) << "the sheet's frames hold it";
+    EXPECT_NE(cache.textureForKey("generated"), nullptr) << "made by code: it cannot be read again";
+
+    director.replaceScene(Scene::create());
+    h.step();
+    EXPECT_EQ(cache.textureForKey("quadrants.png"), nullptr) << "a plain replacement drops them too";
+    EXPECT_NE(cache.textureForKey("generated"), nullptr);
+}

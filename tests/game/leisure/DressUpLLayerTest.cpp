@@ -295,6 +295,16 @@ TEST_F(DressUp, ALiftedItemLetGoWithoutMovingPutsNothingOnAndTheColumnKeepsItsPl
     ASSERT_NE(item(2), nullptr);
     EXPECT_TRUE(item(2)->isVisible());
     EXPECT_EQ(effects("Sound/dress_on.mp3"), 0);
+
+    // A touch the system cancels ends the lift the same way.
+    lift(1);
+    ASSERT_NE(layer->getDragged(), nullptr);
+    h.cancel(0);
+    h.step();
+    EXPECT_EQ(layer->getDragged(), nullptr);
+    EXPECT_TRUE(item(1)->isVisible());
+    EXPECT_FLOAT_EQ(grid()->getContentOffset().y, y);
+    EXPECT_TRUE(momDown_wex.empty());
 }
 
 TEST_F(DressUp, NextAndHomeGoHomeBackGoesToTheRowBeforeAndMapOpensTheMenuOverTheScene) {

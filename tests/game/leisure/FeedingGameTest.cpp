@@ -227,14 +227,22 @@ protected:
         const int whooshes = effects("Sound/through.mp3");
         const int chews = effects("Sound/food_chewing.mp3");
         const int enables = h.log().countContaining("m_FoodFisrtTouch");
-        const std::string still = movement();
-        h.advance(8);
+        const int wish = room->m_wantedFood;
+        std::string was = movement();
+        for (double t = 0; t < 8; t += mbtest::Harness::kFrame) {
+            h.step();
+            // No eating ends (a smile) and no new wish comes (she starts thinking).
+            const std::string now = movement();
+            if (now != was) {
+                ASSERT_TRUE(now != "smile2" && now != "think") << now;
+            }
+            was = now;
+        }
         EXPECT_EQ(effects("Sound/through.mp3"), whooshes);
         EXPECT_EQ(effects("Sound/food_chewing.mp3"), chews);
         EXPECT_EQ(h.log().countContaining("m_FoodFisrtTouch"), enables);
+        EXPECT_EQ(room->m_wantedFood, wish);
         EXPECT_EQ(plate(), nullptr);
-        EXPECT_NE(movement(), "smile2");
-        (void)still;
     }
 };
 
@@ -264,6 +272,28 @@ TEST_F(ClearedFeeding, DuringTheEatingAndDuringARefusal) {
         EXPECT_EQ(room->m_foods.size(), 6u);
         for (int k = 0; k < 6; ++k) EXPECT_EQ(food(k)->getCallback(), room);
         clearByTheMusicBox();
+    }
+}
+
+// One finger still holds a food (on its way home, or eaten and gone) when another
+// clears the game: the held food is gone with it, and that finger's moves and
+// release reach nothing of it.
+TEST_F(ClearedFeeding, WhileAFingerStillHoldsAFood) {
+    for (bool right : {false, true}) {
+        SCOPED_TRACE(right);
+        startFeeding();
+        const int k = right ? room->m_wantedFood : wrongFood();
+        dragTo(food(k)->getPosition(), right ? mouth() : Vec2(300, 300), 0, false);
+        clearByTheMusicBox();
+        expectNothingLeft();
+        h.move(0, Vec2(320, 320));
+        h.step();
+        h.move(0, mouth());
+        h.step();
+        h.up(0, mouth());
+        h.step();
+        EXPECT_EQ(room->m_feedResult, right ? 1 : 0);
+        expectNothingRunsLater();
     }
 }
 

@@ -6,13 +6,16 @@
 
 #include "LeisureTestSupport.h"
 #include "engine/base/Parse.h"
+#include "engine/director/Transition.h"
 #include "engine/data/Plist.h"
+#include "engine/director/Transition.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/ads/AdsTypes.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "kids/KSMenu.h"
 #include "kids/KSVisibleRect.h"
+#include "leisure/KinittingScene.h"
 #include "shell/LoadScene.h"
 #include "shell/SceneSets.h"
 #include "treatment/Doctor.h"
@@ -237,36 +240,62 @@ TEST_F(RoomDropDown, TheSoundSwitchFlipsTheSoundAndItsPicture) {
 
 TEST_F(LeisureRoom, APressHalvesTheIconsColourAndTheReleaseDoublesIt) {
     ASSERT_NE(open(), nullptr);
+    // (The music box: released where it was, it stays in the room; the knitting icon would
+    // leave it.)
     const int pops = effects("Sound/bubble_pop.mp3");
-    h.down(0, centre(item(0)));
+    h.down(0, centre(item(1)));
     h.step();
-    EXPECT_EQ(item(0)->getColor(), engine::Color3B(127, 127, 127));
+    EXPECT_EQ(item(1)->getColor(), engine::Color3B(127, 127, 127));
     EXPECT_EQ(effects("Sound/bubble_pop.mp3"), pops + 1);
-    h.up(0, centre(item(0)));
+    h.up(0, centre(item(1)));
     h.step();
-    EXPECT_EQ(item(0)->getColor(), engine::Color3B(254, 254, 254));
+    EXPECT_EQ(item(1)->getColor(), engine::Color3B(254, 254, 254));
     EXPECT_TRUE(h.log().contains("LeisureScene::onSpriteClickUp"));
-    EXPECT_TRUE(h.log().contains("SpriteTag : 5"));
+    EXPECT_TRUE(h.log().contains("SpriteTag : 6"));
 
-    // A cancelled touch leaves the icon dimmed where it was.
-    const Vec2 at = item(2)->getPosition();
-    h.down(1, centre(item(2)));
+    // A cancelled touch leaves the icon dimmed where it was, and the room stays.
+    engine::Scene* before = h.scene();
+    const Vec2 at = item(0)->getPosition();
+    h.down(1, centre(item(0)));
     h.step();
     h.cancel(1);
-    h.step();
-    EXPECT_EQ(item(2)->getColor(), engine::Color3B(127, 127, 127));
-    EXPECT_TRUE(item(2)->isVisible() == false);   // the food icon hides at its touch-down
-    EXPECT_EQ(item(2)->getPosition().x, at.x);
+    h.advance(1);
+    EXPECT_EQ(item(0)->getColor(), engine::Color3B(127, 127, 127));
+    EXPECT_EQ(item(0)->getPosition().x, at.x);
+    EXPECT_EQ(h.scene(), before);
 }
 
-TEST_F(LeisureRoom, TheKnittingIconSaysSoAndKeepsTheRoom) {
+// The knitting icon opens the knitting corner straight away (a 0.5 s fade through white,
+// no loading scene), and its back button comes straight back to a new room.
+TEST_F(LeisureRoom, TheKnittingIconOpensTheKnittingCornerAndItsBackButtonReturns) {
     ASSERT_NE(open(), nullptr);
-    engine::Scene* before = h.scene();
     h.tap(centre(item(0)));
-    h.advance(1);
-    EXPECT_EQ(h.scene(), before);
-    EXPECT_TRUE(h.log().contains("LeisureScene: the knitting scene is not part of the game yet"));
     EXPECT_EQ(effects("Sound/through.mp3"), 1);
+    auto* fade = dynamic_cast<engine::TransitionFade*>(h.scene());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->getDuration(), 0.5f);
+    ASSERT_NE(h.findFirst<KinittingScene>(fade->getInScene()), nullptr);
+    h.advance(0.6);
+    ASSERT_NE(h.scene(), nullptr);
+    EXPECT_NE(h.scene()->getTag(), LoadScene::kSceneTag);
+    KinittingScene* knit = h.findFirst<KinittingScene>();
+    ASSERT_NE(knit, nullptr);
+    EXPECT_EQ(h.findFirst<LeisureScene>(), nullptr);
+    EXPECT_FALSE(h.log().contains("m_index : "));   // the loading scene was never built
+
+    h.advance(3.1);
+    h.tap(centre(knit->backButton()));
+    EXPECT_EQ(effects("Sound/button_common.mp3"), 1);
+    h.advance(0.6);
+    EXPECT_EQ(h.findFirst<KinittingScene>(), nullptr);
+    room = h.findFirst<LeisureScene>();
+    ASSERT_NE(room, nullptr);
+    EXPECT_FALSE(h.log().contains("m_index : "));
+    // It is a room like any other: its knitting icon opens the corner again.
+    h.advance(1.0);
+    h.tap(centre(item(0)));
+    h.advance(0.6);
+    EXPECT_NE(h.findFirst<KinittingScene>(), nullptr);
 }
 
 // --- the music box ---------------------------------------------------------------------------

@@ -734,7 +734,9 @@ TEST(MoreGamesInTheGame, LoadedAtStartUpAndShownFromTheHomeScreenAndTheMapMenu) 
         EXPECT_FALSE(mg->isShown());
 
         home->mapButtonWithIndex(6, 1);
-        h.advance(1.5);
+        // The loading overlay over the map menu takes no touches until its ad wait is over
+        // (4 s, then up to 6 s more with the test's silent ads bridge).
+        h.advance(11.0);
         TWPopLayer* map = nullptr;
         for (Node* n : home->getChildren())
             if (auto* m = dynamic_cast<TWPopLayer*>(n); m && n->getZOrder() == 100) map = m;

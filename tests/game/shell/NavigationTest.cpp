@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/director/Director.h"
 #include "engine/director/Transition.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Scene.h"
 #include "kids/KSSprite.h"
 #include "shell/HomeScene.h"
@@ -13,6 +17,7 @@
 #include "shell/TWPopLayer.h"
 #include "support/GameScreen.h"
 #include "support/Harness.h"
+#include "treatment/Doctor.h"
 
 using namespace engine;
 
@@ -210,6 +215,53 @@ TEST_F(ShellNavigation, AnUpWithoutADownLeavesTheItemsColourAlone) {
     item->setColor(Color3B(255, 200, 100));
     menu->onSpriteClickUp(item, nullptr);
     EXPECT_EQ(item->getColor(), Color3B(255, 200, 100));
+}
+
+// While it waits, the loading scene decodes the pictures its target row names (background,
+// patient, the configuration's pictures and armature sheets) and hands them to the renderer,
+// so the frame that builds the target decodes none of them; the next time, it also readies
+// what the target held when it was last built.
+TEST_F(ShellNavigation, TheLoadingSceneReadiesTheTargetsPicturesWhileItWaits) {
+    auto renderer = SdlRenderer::createOffscreen(768, 1024);
+    ASSERT_NE(renderer, nullptr);
+    Director::instance().setRenderer(renderer.get());
+    runRow(h, nullptr);
+    const char* checkup = "Character/mommy1_doc.plist";
+    ASSERT_TRUE(LoadScene::goTo(checkup, kTypeMopub));
+    h.step();
+    h.advance(0.9);   // nearly the whole wait
+    LoadScene* loading = loadingLayer(h);
+    ASSERT_NE(loading, nullptr);
+    ASSERT_EQ(h.findFirst<Doctor>(), nullptr) << "the target is not built yet";
+    const std::vector<std::string> expected = {
+        "Image/Bg/S3/bg03_1/bg03_10.png",                                    // the row's background armature
+        "Character/mommy1/mommy10.png",                                      // the patient the row names
+        "Image/MainGame/bg03_1/icon_bg.png",                                 // pictures of the configuration
+        "Image/MainGame/bg03_1/thermometer/icon_thermometer.png",
+        "Image/MainGame/bg03_1/thermometer/temp/temp0.png",                  // an armature it names
+    };
+    TextureCache& cache = TextureCache::instance();
+    for (const std::string& path : expected) {
+        Texture* t = cache.textureForKey(path);
+        ASSERT_NE(t, nullptr) << path << " is not ready";
+        ASSERT_NE(t->backendData(), nullptr) << path << " has no copy in the renderer";
+        EXPECT_EQ(t->backendData()->owner(), renderer.get());
+    }
+    EXPECT_EQ(loading->preparedCount(), int(loading->picturesToPrepare().size())) << "everything named is ready";
+    const std::vector<std::string> namedFirst = loading->picturesToPrepare();
+
+    h.advance(1.0);
+    ASSERT_NE(h.findFirst<Doctor>(), nullptr);
+    ASSERT_TRUE(LoadScene::goTo(checkup, kTypeMopub));
+    h.step();
+    h.advance(0.6);   // past the fade to the loading scene
+    loading = loadingLayer(h);
+    ASSERT_NE(loading, nullptr);
+    const std::vector<std::string>& second = loading->picturesToPrepare();
+    EXPECT_GT(second.size(), namedFirst.size());
+    EXPECT_NE(std::find(second.begin(), second.end(), "Image/EAR-UI/setting.png"), second.end())
+        << "a picture the scene held when it was built, named nowhere in its row";
+    Director::instance().setRenderer(nullptr);
 }
 
 } // namespace
