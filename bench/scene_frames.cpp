@@ -21,13 +21,17 @@
 // Exits with 2 when a scene's frame median misses 4 ms.
 #include <SDL.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cctype>
+#include <typeinfo>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -40,8 +44,15 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/sdl/SdlRenderer.h"
+#include "engine/widgets/Button.h"
 #include "engine/scene/Scene.h"
 #include "services/AdsAction.h"
+#include "kids/KSSprite.h"
+#include "kids/KSVisibleRect.h"
+#include "leisure/DressUpLLayer.h"
+#include "leisure/KinittingScene.h"
+#include "leisure/LeisureScene.h"
+#include "leisure/ListTableViewNode1.h"
 #include "shell/HomeScene.h"
 #include "shell/LoadScene.h"
 #include "shell/SceneSets.h"
@@ -82,6 +93,13 @@ double statusMB(const char* key) {
         if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':') return std::atof(line.c_str() + n + 1) / 1024.0;
     return 0;
 }
+// What the heap holds now (allocated and not freed), in MB: freed memory the allocator keeps
+// is not in it, so it tells growth from what lives.
+double heapInUseMB() {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
 // Starts a new peak (the kernel's high-water mark is set back to what is resident now).
 void resetPeak() {
     std::ofstream out("/proc/self/clear_refs");
@@ -123,7 +141,8 @@ struct Step {
 
 class Game {
 public:
-    explicit Game(engine::SdlRenderer& renderer) : m_renderer(renderer) {}
+    Game(engine::SdlRenderer& renderer, mbtest::Harness& harness) : m_renderer(renderer), m_harness(harness) {}
+    mbtest::Harness& fingers() { return m_harness; }   // touches go in through the harness
 
     Step step(bool draw = true) {
         Director& director = Director::instance();
@@ -190,6 +209,7 @@ public:
 
 private:
     engine::SdlRenderer& m_renderer;
+    mbtest::Harness& m_harness;
 };
 
 // --- the busiest moment of each kind of scene ---------------------------------------------------
@@ -212,14 +232,127 @@ bool settleIn(Game& game, engine::Scene*) {
     return true;
 }
 
+template <class T>
+T* layerOf(engine::Scene* scene) {
+    for (engine::Node* c : scene->getChildren())
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+}
+
+engine::Vec2 centreOf(engine::Node* n) {
+    return n->convertToWorldSpace(engine::Vec2(n->getContentSize().width / 2, n->getContentSize().height / 2));
+}
+
+// The leisure room: the music box dropped on its spot, pulsing, its notes rising.
+bool musicBox(Game& game, engine::Scene* scene) {
+    auto* room = layerOf<LeisureScene>(scene);
+    if (!room || room->m_items.size() < 3) return false;
+    game.advance(3.0);
+    mbtest::Harness& h = game.fingers();
+    const engine::Vec2 from = centreOf(room->m_items[1]);
+    const engine::Vec2 to(room->m_musicBoxTarget.midX(), room->m_musicBoxTarget.midY());
+    h.down(0, from);
+    game.step();
+    for (int f = 1; f <= 18; ++f) {
+        h.move(0, from + (to - from) * (f / 18.0f));
+        game.step();
+    }
+    h.up(0, to);
+    game.advance(3.0);
+    return true;
+}
+
+// The leisure room's feeding game: the wished food dragged to the mouth over half a second and
+// eaten, every 6 s (the eating 1.8 s, the next wish 3.3 s later).
+bool feedingGame(Game& game, engine::Scene* scene) {
+    auto* room = layerOf<LeisureScene>(scene);
+    if (!room || room->m_items.size() < 3) return false;
+    game.fingers().tap(centreOf(room->m_items[2]));
+    game.advance(3.4);
+    return !room->m_foods.empty();
+}
+void feedingTouches(Game& game, engine::Scene* scene, int f) {
+    auto* room = layerOf<LeisureScene>(scene);
+    static engine::Vec2 from;
+    const engine::Vec2 to(room->m_mouthRect.midX(), room->m_mouthRect.midY());
+    const int k = room->m_wantedFood, step = f % 360;
+    mbtest::Harness& h = game.fingers();
+    if (step == 0 && k >= 0 && k < int(room->m_foods.size())) {
+        from = room->m_foods[size_t(k)]->getPosition();
+        h.down(1, from);
+    } else if (step > 0 && step <= 30) {
+        h.move(1, from + (to - from) * (step / 30.0f));
+    } else if (step == 31) {
+        h.up(1, to);
+    }
+}
+
+// Knitting: a finger circles on the piece until it is finished, then the finish runs (the
+// burst, the shine, the piece and the basket moving).
+bool knittingFinish(Game& game, engine::Scene* scene) {
+    auto* knit = layerOf<KinittingScene>(scene);
+    if (!knit) return false;
+    game.advance(3.1);
+    mbtest::Harness& h = game.fingers();
+    const engine::Rect& r = knit->knitRect();
+    const engine::Vec2 at = engine::Vec2(r.midX(), r.midY()) + kids::KSVisibleRect::getDesignOffset();
+    h.down(0, at);
+    game.step();
+    double angle = 0;
+    for (int f = 0; f < 900 && !knit->isKnitDone(); ++f) {
+        angle += 0.6;
+        h.move(0, at + engine::Vec2(40 * float(std::cos(angle)), 40 * float(std::sin(angle))));
+        game.step();
+    }
+    h.up(0, at);
+    return knit->isKnitDone();
+}
+
+// Dress-up: a category's column open, an item lifted again and again, its sparkles bursting
+// under the finger and the item carried about.
+bool dressUpSparkles(Game& game, engine::Scene* scene) {
+    auto* dress = layerOf<DressUpLLayer>(scene);
+    if (!dress || !dress->getCategoryList()) return false;
+    game.advance(3.1);
+    engine::Button* category = dress->getCategoryList()->buttonAt(0);
+    if (!category) return false;
+    game.fingers().tap(centreOf(category));
+    game.advance(3.1);
+    return dress->getItemList() && dress->getItemList()->buttonAt(1);
+}
+void dressUpTouches(Game& game, engine::Scene* scene, int f) {
+    auto* dress = layerOf<DressUpLLayer>(scene);
+    mbtest::Harness& h = game.fingers();
+    static engine::Vec2 from;
+    const int step = f % 90;
+    if (step == 0) {
+        engine::Button* item = dress->getItemList() ? dress->getItemList()->buttonAt(1) : nullptr;
+        if (!item) return;
+        from = centreOf(item);
+        h.down(2, from);   // held: lifted after the long press, with its sparkles
+    } else if (step > 40 && step < 80) {
+        h.move(2, from + engine::Vec2(-4.0f * float(step - 40), 2.0f * float(step - 40)));
+    } else if (step == 80) {
+        h.up(2, from + engine::Vec2(-160, 80));
+    }
+}
+
 struct Moment {
+    const char* label;   // added to the scene's name when a scene has more than one
     const char* what;
     bool (*bringUp)(Game&, engine::Scene*);
+    void (*everyFrame)(Game&, engine::Scene*, int frame);   // touches ahead of each measured frame, or null
 };
 
-Moment momentFor(engine::Scene* scene) {
-    if (scene->getTag() == Doctor::kSceneTag) return {"every tool done: stars and fireworks", treatmentFinale};
-    return {"running by itself", settleIn};
+std::vector<Moment> momentsFor(engine::Scene* scene) {
+    if (scene->getTag() == Doctor::kSceneTag) return {{"", "every tool done: stars and fireworks", treatmentFinale, nullptr}};
+    if (layerOf<LeisureScene>(scene))
+        return {{" box", "the music box playing, its notes rising", musicBox, nullptr},
+                {" feed", "the feeding game, a food dragged and eaten every 6 s", feedingGame, feedingTouches}};
+    if (layerOf<KinittingScene>(scene)) return {{"", "the knitting finish", knittingFinish, nullptr}};
+    if (layerOf<DressUpLLayer>(scene))
+        return {{"", "an item lifted and carried, its sparkles", dressUpSparkles, dressUpTouches}};
+    return {{"", "running by itself", settleIn, nullptr}};
 }
 
 // --- the figures ---------------------------------------------------------------------------------
@@ -254,14 +387,23 @@ std::string shortName(const SceneSet& row) {
     return c;
 }
 
+// The row's name: its configuration's, or for a row without one the class of the scene's layer.
+std::string layerName(engine::Scene* scene, const std::string& fallback) {
+    if (fallback != "empty" || scene->getChildren().empty()) return fallback;
+    std::string name = typeid(*scene->getChildren().front()).name();
+    while (!name.empty() && std::isdigit(static_cast<unsigned char>(name.front()))) name.erase(0, 1);
+    return name.empty() ? fallback : name;
+}
+
 // `frames` measured frames of the settled scene, each drawn once timed and once into the capture.
-void measure(Game& game, engine::SdlRenderer& renderer, bench::FrameCapture& capture, bench::RawReplay& raw,
-             bench::BlendLimit& limit, int frames, Row& row) {
+void measure(Game& game, bench::FrameCapture& capture, bench::RawReplay& raw, bench::BlendLimit& limit, int frames,
+             Row& row, const std::function<void(int)>& beforeFrame) {
     std::vector<double> update, draw, whole, rawMs, limitMs;
     size_t allocations = 0;
     double covered = 0;
     Director& director = Director::instance();
     for (int f = 0; f < frames; ++f) {
+        beforeFrame(f);
         const Step s = game.step();
         update.push_back(s.update);
         draw.push_back(s.draw);
@@ -309,7 +451,6 @@ void measure(Game& game, engine::SdlRenderer& renderer, bench::FrameCapture& cap
     row.limit = medianOf(limitMs);
     row.allocations = double(allocations) / frames;
     row.coveredMpx = covered / frames / 1e6;
-    (void)renderer;
     row.ok = true;
 }
 
@@ -382,7 +523,7 @@ WindowRun windowRun(SDL_Window* window, const char* driver, int frames) {
         SDL_GetRendererOutputSize(renderer->sdlRenderer(), &pw, &ph);
         director.setFrameSize(engine::Size(float(pw), float(ph)));
         mbtest::fitGameScreen();
-        Game game(*renderer);
+        Game game(*renderer, h);
         engine::Scene* scene = Doctor::scene(SceneSets[0].configName);
         if (!scene) return out;
         director.runWithScene(scene);
@@ -411,7 +552,7 @@ int main(int argc, char** argv) {
                 "rectangle shortcuts %s\n", frames, kWidth, kHeight, plain ? "off" : "on");
 
     std::vector<Row> rows;
-    double roundTripGrowth = -1, rssBefore = 0, rssAfter = 0;
+    double roundTripGrowth = -1, rssBefore = 0, rssAfter = 0, heapBefore = 0, heapAfter = 0;
     int roundTripsDone = 0;
     {
         mbtest::Harness h;
@@ -426,7 +567,7 @@ int main(int argc, char** argv) {
         bench::FrameCapture capture(kWidth, kHeight);
         bench::RawReplay raw(kWidth, kHeight);
         bench::BlendLimit limit(kWidth, kHeight);
-        Game game(*renderer);
+        Game game(*renderer, h);
         std::optional<Quiet> quiet;
         quiet.emplace();
 
@@ -471,19 +612,28 @@ int main(int argc, char** argv) {
             row.warmChange = warm;
             row.unheld = unheldPictures();
             engine::Scene* scene = Game::settled();
-            const Moment m = momentFor(scene);
-            row.moment = m.what;
-            if (!m.bringUp(game, scene)) {
-                row.moment += ": could not be brought up";
-                rows.push_back(row);
-                continue;
+            const std::vector<Moment> moments = momentsFor(scene);
+            const std::string sceneName = layerName(scene, row.name);
+            for (size_t k = 0; k < moments.size(); ++k) {
+                const Moment& m = moments[k];
+                Row r = row;
+                r.name = sceneName + m.label;
+                r.moment = m.what;
+                if (k > 0) r.change = -1;   // the same scene, no change of its own
+                if (!m.bringUp(game, scene)) {
+                    r.moment += ": could not be brought up";
+                    rows.push_back(r);
+                    continue;
+                }
+                raw.forgetTextures();
+                measure(game, capture, raw, limit, frames, r, [&](int f) {
+                    if (m.everyFrame) m.everyFrame(game, scene, f);
+                });
+                r.peakMB = statusMB("VmHWM");
+                if (shots) renderer->saveScreenshot(std::string(shots) + "/" + r.name + ".png");
+                if (r.frame.median > 4.0) status = 2;
+                rows.push_back(r);
             }
-            raw.forgetTextures();
-            measure(game, *renderer, capture, raw, limit, frames, row);
-            row.peakMB = statusMB("VmHWM");
-            if (shots) renderer->saveScreenshot(std::string(shots) + "/" + row.name + ".png");
-            if (row.frame.median > 4.0) status = 2;
-            rows.push_back(row);
             if (i != homeRow) game.go(home, nullptr, nullptr);
         }
         Row wait;
@@ -513,14 +663,23 @@ int main(int argc, char** argv) {
             for (int i : visit)
                 if (i != homeRow) away.push_back(i);
             for (int t = 0; t < trips && !away.empty(); ++t) {
-                if (t == int(away.size())) rssBefore = statusMB("VmRSS");
+                // What the harness writes down (log lines, audio calls) is the harness's, not the game's.
+                h.log().clear();
+                h.audio().clearLines();
+                if (t == int(away.size())) {
+                    malloc_trim(0);
+                    rssBefore = statusMB("VmRSS");
+                    heapBefore = heapInUseMB();
+                }
                 if (!game.go(SceneSets[away[size_t(t) % away.size()]].configName, nullptr, nullptr, 8)) break;
                 game.advance(0.5, false);
                 game.step();
                 if (!game.go(home, nullptr, nullptr, 8)) break;
                 roundTripsDone = t + 1;
             }
+            malloc_trim(0);
             rssAfter = statusMB("VmRSS");
+            heapAfter = heapInUseMB();
             if (rssBefore > 0) roundTripGrowth = rssAfter - rssBefore;
         }
         director.reset();
@@ -529,8 +688,9 @@ int main(int argc, char** argv) {
 
     if (roundTripGrowth > -1)
         std::printf("\nround trips home -> scene -> home through every scene: %d; resident %.1f MB after the first "
-                    "round, %.1f MB at the end: growth %.2f MB (goal: at most 2 MB)\n",
-                    roundTripsDone, rssBefore, rssAfter, roundTripGrowth);
+                    "round, %.1f MB at the end: growth %.2f MB (goal: at most 2 MB); heap in use %.1f -> %.1f MB "
+                    "(%+.2f MB); both read after malloc_trim\n",
+                    roundTripsDone, rssBefore, rssAfter, roundTripGrowth, heapBefore, heapAfter, heapAfter - heapBefore);
 
     // Start-up of the program itself: headless (an empty script) and, with a display, in a window.
     {

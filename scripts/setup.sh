@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 # Runs apt-get only as root and only for packages that are not installed yet.
-# `setup.sh fuzz` also checks what the fuzzing build needs (clang and its libFuzzer).
+# `setup.sh fuzz` also checks what the fuzzing build needs (clang and its libFuzzer);
+# `setup.sh window` what the window figures of the benchmark need (Xvfb and Mesa's OpenGL).
 set -eu
 PKGS="g++ cmake make pkg-config
  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
@@ -11,6 +12,9 @@ PKGS="g++ cmake make pkg-config
  openjdk-17-jdk-headless"
 if [ "${1:-}" = fuzz ]; then
   PKGS="$PKGS clang libclang-rt-14-dev"
+fi
+if [ "${1:-}" = window ]; then
+  PKGS="$PKGS xvfb libgl1-mesa-dri"
 fi
 missing=""
 for p in $PKGS; do

@@ -63,7 +63,7 @@ bool LoadScene::init() {
     BannerAds::setVisible(false);
     if (!TWPopLayer::init()) return false;
     if (m_mode == 1) {
-        Sprite* splash = Sprite::createOrStandIn("Image/Bg/LoadScene_ios.png", Size(1024, 1366));
+        Sprite* splash = Sprite::createOrStandIn("Image/Bg/LoadScene_ios.png", Size(1024, 1700));
         kids::KSVisibleRect::setPosition(splash, 384, 512, kids::BorderNone, kids::BorderNone);
         addChild(splash);
         return true;

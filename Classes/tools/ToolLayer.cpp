@@ -154,7 +154,11 @@ void ToolLayer::addProgressBar() {
     kids::KSVisibleRect::setPosition(bar, 512, 136, kids::BorderNone, kids::BorderBottom);
     bar->setProgressCallback(this, 100);
     addChild(bar, kBarZ);
-    if (Sprite* background = Sprite::create(kBarImage)) bar->setBackground(background);
+    // The empty bar is the same picture as the fill, drawn darker behind it, so the fill reads.
+    if (Sprite* background = Sprite::create(kBarImage)) {
+        background->setColor(Color3B(150, 150, 160));
+        bar->setBackground(background);
+    }
     m_progressBar = bar;
 }
 

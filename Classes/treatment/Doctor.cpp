@@ -51,7 +51,7 @@ enum ButtonCode { kSetting = 0, kHome = 1, kMusic = 3, kNext = 4, kBack = 5, kMa
 const char* kMusicOn = "Image/EAR-UI/music1.png";
 constexpr float kStripHeight = 300;
 // The banner under the strip, when its picture cannot be loaded: the pack's size.
-const engine::Size kBannerSize(768, 1200);
+const engine::Size kBannerSize(1280, 1200);
 const char* kMusicOff = "Image/EAR-UI/music1_off.png";
 
 // The squash every pressed button and every picked icon plays.
@@ -170,6 +170,10 @@ void Doctor::buildStrip() {
     m_toolStrip->setOnScrollingListener([this](ScrollView*) { onScrolling(); });
     kids::KSVisibleRect::setPosition(m_toolStrip, W * 0.5f, 50 + (banHeight - H) * 0.5f, kids::BorderNone,
                                      kids::BorderNone);
+    // The strip lives in the banner's space, and the banner already stands in the
+    // centred design area: across, the strip is centred on the screen, not moved by
+    // the design offset a second time.
+    m_toolStrip->setPositionX(m_bgBan->convertToNodeSpace(Vec2(W * 0.5f, 0)).x);
     m_toolStrip->setDirection(ScrollDirection::Horizontal);
     m_widgetWindow->addChild(m_toolStrip);
     m_toolStrip->setContainerSize(Size(2 * W, H / 5));
@@ -688,10 +692,10 @@ void Doctor::showHelpWords(const std::string& key) {
                                      kids::BorderBottom);
     addChild(words, 14);
     m_helpWords = words;
-    // It slides in by its whole width, so a banner of any width ends on screen
-    // against the right edge, and slides back out.
-    words->runAction(Sequence::create({MoveBy::create(1, Vec2(-w, 0)), DelayTime::create(2),
-                                       MoveBy::create(1, Vec2(w, 0)), CallFuncN::create([this](Node* n) {
+    // It slides in until its middle is 80 inside the right edge (the help pictures
+    // keep what they show in that part), stays 2 s and slides back out.
+    words->runAction(Sequence::create({MoveBy::create(1, Vec2(-80 - w * 0.5f, 0)), DelayTime::create(2),
+                                       MoveBy::create(1, Vec2(80 + w * 0.5f, 0)), CallFuncN::create([this](Node* n) {
                                            if (m_helpWords == n) m_helpWords = nullptr;
                                            n->removeFromParentAndCleanup(true);
                                        })}));

@@ -202,6 +202,20 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     r->m_window = window;
     Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     r->m_renderer = SDL_CreateRenderer(window, -1, flags);
+    // OpenGL on a software rasteriser (Mesa's llvmpipe or softpipe, as on a device without a
+    // graphics chip or under Xvfb) draws this game's frames at about half the speed of SDL's own
+    // software renderer with our shortcuts: take that one instead, unless a driver was asked for.
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    std::string why;
+    if (r->m_renderer && (!asked || !*asked)) {
+        const std::string accelerated = r->describe();
+        for (const char* rasteriser : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+            if (accelerated.find(rasteriser) != std::string::npos) why = accelerated + " rasterises in software";
+        if (!why.empty()) {
+            SDL_DestroyRenderer(r->m_renderer);
+            r->m_renderer = nullptr;
+        }
+    }
     if (!r->m_renderer) r->m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!r->m_renderer) {
         log("SdlRenderer: cannot make a renderer for the window: %s", SDL_GetError());
@@ -210,6 +224,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     SDL_RendererInfo info;
     r->m_impl->guardTurnedRects = SDL_GetRendererInfo(r->m_renderer, &info) != 0 ||
                                   (info.flags & SDL_RENDERER_SOFTWARE) != 0 || SDL_strcmp(info.name, "software") == 0;
+    if (why.empty()) log("SdlRenderer: the window is drawn by %s", r->describe().c_str());
+    else log("SdlRenderer: the window is drawn by %s (%s: the faster here)", r->describe().c_str(), why.c_str());
     return r;
 }
 

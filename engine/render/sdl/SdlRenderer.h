@@ -19,8 +19,9 @@ namespace engine {
 // Consecutive triangles with the same texture, blend and clip are sent together.
 class SdlRenderer : public Renderer {
 public:
-    // A renderer for the window (accelerated when available, else software).
-    // Null (and a log line) when SDL cannot make one.
+    // A renderer for the window: accelerated when available and drawn by a graphics chip, else
+    // SDL's software renderer (OpenGL on a software rasteriser is the slower of the two here);
+    // SDL_RENDER_DRIVER picks one instead. Logs which draws. Null (and a log line) when SDL cannot make one.
     static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync = true);
     // An offscreen width x height pixel surface. Null (and a log line) on failure.
     static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height);

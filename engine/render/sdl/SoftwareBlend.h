@@ -36,8 +36,12 @@ inline Uint32 blendTrianglePixel(Uint32 s, Uint32 d) {
     return outA << 24 | r << 16 | g << 8 | b;
 }
 
-// A row of blendPixel: n ABGR8888 pixels `s` onto ARGB8888 pixels `d` (eight at a time, SSE2 where built).
+// A row of blendPixel: n ABGR8888 pixels `s` onto ARGB8888 pixels `d`, eight at a time (AVX2
+// where the processor has it, else SSE2 where built, else one by one).
 void blendPixelRow(const Uint32* s, Uint32* d, int n);
+// The same without AVX2 (what a processor without it runs), and whether blendPixelRow uses AVX2 here.
+void blendPixelRowPortable(const Uint32* s, Uint32* d, int n);
+bool blendPixelRowHasAvx2();
 // A row of blendTrianglePixel.
 void blendTrianglePixelRow(const Uint32* s, Uint32* d, int n);
 

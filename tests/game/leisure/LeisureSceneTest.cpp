@@ -95,6 +95,28 @@ TEST_F(LeisureRoom, BuildsTheMotherTheIconsAndTheButtons) {
     EXPECT_EQ(LeisureScene::s_closeSettingTicks, 0);
 }
 
+// A configuration with a missing picture and a missing place: the room still comes
+// up with its buttons, says what is wrong, and its icons do nothing on one another.
+TEST_F(LeisureRoom, ABrokenConfigurationGivesARoomThatSaysWhatIsWrong) {
+    engine::Scene* scene = LeisureScene::scene(mbtest::fixture("leisure/broken_room.plist"));
+    ASSERT_NE(scene, nullptr);
+    h.run(scene);
+    room = h.findFirst<LeisureScene>();
+    ASSERT_NE(room, nullptr);
+    EXPECT_TRUE(h.log().contains("LeisureScene: cannot load Image/MainGame/bg03_2/no_such_icon.png"));
+    EXPECT_TRUE(h.log().contains("\"BtnItem\" needs three pictures and \"BtnPoint\" one point each"));
+    ASSERT_EQ(room->m_items.size(), 2u);
+    EXPECT_EQ(item(0)->getContentSize(), engine::Size(120, 120));   // the stand-in keeps its place
+    h.tap(centre(item(1)));
+    dragTo(centre(item(1)), Vec2(209, 327));
+    h.advance(6);
+    EXPECT_FALSE(room->m_musicBoxOn);
+    EXPECT_EQ(room->getChildByTag(LeisureScene::kPlateTag), nullptr);
+    h.tap(centre(room->m_settingButton));
+    h.advance(0.8);
+    EXPECT_FALSE(room->m_ButtonIsPut);
+}
+
 TEST_F(LeisureRoom, WithTheSoundOffTheSoundSwitchStartsCrossedOut) {
     setSound(false);
     ASSERT_NE(open(), nullptr);

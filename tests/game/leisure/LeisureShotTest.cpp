@@ -15,7 +15,8 @@ namespace leisuretest {
 namespace {
 
 // The room drawn offscreen at rest, with the music box playing, and during a feeding,
-// on the three screen shapes, for a person to look at.
+// on the three screen shapes, for a person to look at; the box and a right food are
+// played through on each.
 class LeisureShot : public LeisureRoom, public ::testing::WithParamInterface<engine::Size> {
 protected:
     LeisureShot() : LeisureRoom(GetParam()) {}
@@ -54,6 +55,7 @@ TEST_P(LeisureShot, AtRestWithTheMusicBoxAndDuringAFeeding) {
     h.advance(8);
 
     placeMusicBox();
+    EXPECT_TRUE(room->m_musicBoxOn);   // the spot lies where the hand points on every shape
     h.advance(2.5);   // the notes have risen
     save("musicbox");
 
@@ -72,6 +74,7 @@ TEST_P(LeisureShot, AtRestWithTheMusicBoxAndDuringAFeeding) {
     save("feeding");
     h.move(0, mouth());
     h.step();
+    EXPECT_EQ(room->m_feedResult, 1);   // the mouth is where the mother's is on every shape
     h.up(0, mouth());
     h.advance(0.4);
     save("eating");

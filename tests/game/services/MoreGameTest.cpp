@@ -536,19 +536,24 @@ TEST_F(MoreGames, AFailedFeedIsAskedAgainAfterGrowingDelaysOneRequestAtATime) {
     server.serve("/feed", feedOf(apps(1)));
     server.fail("/feed", FeedServer::Fault::Status500);
     MoreGame* mg = start();
-    // When each feed request reached the server, in virtual seconds.
+    // When each feed request went out, in virtual seconds (the server may see it within that frame
+    // or at the start of the next, when the frame waits for its answer).
     std::vector<double> at;
     const double t0 = h.now();
     for (int frame = 0; frame < 60 * 200; ++frame) {
-        const int before = server.count("/feed");
+        const bool before = mg->isRequesting();
         h.step();
-        if (server.count("/feed") > before) at.push_back(h.now() - t0);
+        if (!before && mg->isRequesting()) at.push_back(h.now() - t0);
     }
+    h.step();
     EXPECT_FALSE(mg->isLoaded());
-    ASSERT_GE(at.size(), 9u);
-    // Answers come a frame after their request, so the gaps between requests are the delays exactly.
-    const double expected[] = {1, 2, 4, 8, 16, 32, 60, 60};
-    for (std::size_t i = 0; i < 8; ++i)
+    ASSERT_GE(at.size(), 8u);
+    EXPECT_EQ(server.count("/feed"), static_cast<int>(at.size()) + 1);   // every one reached the server
+    // Each answer comes at the start of the next frame, which already counts towards the wait:
+    // the requests are the delays apart, the first one second after the start.
+    EXPECT_NEAR(at[0], 1, 0.5 * mbtest::Harness::kFrame);
+    const double expected[] = {2, 4, 8, 16, 32, 60, 60};
+    for (std::size_t i = 0; i < 7; ++i)
         EXPECT_NEAR(at[i + 1] - at[i], expected[i], 0.5 * mbtest::Harness::kFrame) << "gap " << i;
     EXPECT_TRUE(h.log().contains("more games: the feed is asked for again in 60 s"));
 
@@ -594,10 +599,10 @@ TEST_F(MoreGames, EachWayAFeedFailsIsSurvivedAndAskedAgain) {
         EXPECT_FALSE(mg->isLoaded());
         EXPECT_TRUE(h.log().contains("more games: feed request failed: " + c.says));
         EXPECT_TRUE(h.log().contains("more games: the feed is asked for again in 1 s"));
+        server.serve("/feed", good);
         MoreGame::Get(parent)->Show();   // the message box, and a new request at once
         EXPECT_EQ(host.boxes.size(), 1u);
         host.boxes.clear();
-        server.serve("/feed", good);
         ASSERT_TRUE(stepUntil([&] { return mg->isReady(); }, 5));
         EXPECT_GT(server.count("/feed"), first);
     }

@@ -39,7 +39,7 @@ TEST_F(StandIns, ASplashWithoutItsPictureStillGoesOnToItsTarget) {
     Director::instance().runWithScene(LoadScene::scene("homescene", kTypeMopub, 1));
     h.step();
     ASSERT_NE(h.findFirst<LoadScene>(), nullptr);
-    EXPECT_EQ(h.log().countContaining("\"Image/Bg/LoadScene_ios.png\", a 1024 x 1366 stand-in"), 1);
+    EXPECT_EQ(h.log().countContaining("\"Image/Bg/LoadScene_ios.png\", a 1024 x 1700 stand-in"), 1);
     h.advance(1.6);
     EXPECT_EQ(h.scene()->getTag(), HomeScene::kSceneTag);
 }
@@ -75,7 +75,7 @@ TEST_F(StandIns, ABannerPictureDeclaringAHugeSizeKeepsTheToolStripWhereItBelongs
     overlay.put("Image/Bg/S3/bg03_1_ban.png", mbtest::pngHeaderOnly(30000, 30000));
     h.log().clear();
     ASSERT_NE(open(doctortest::kMother), nullptr);
-    EXPECT_EQ(h.log().countContaining("\"Image/Bg/S3/bg03_1_ban.png\", a 768 x 1200 stand-in"), 1);
+    EXPECT_EQ(h.log().countContaining("\"Image/Bg/S3/bg03_1_ban.png\", a 1280 x 1200 stand-in"), 1);
     EXPECT_EQ(doctor->m_bgBan->getContentSize(), banner);
     EXPECT_EQ(doctor->m_toolStrip->getPosition(), strip);
 }

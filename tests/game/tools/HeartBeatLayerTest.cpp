@@ -10,6 +10,7 @@
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureAnimation.h"
 #include "engine/anim/ArmatureDataManager.h"
+#include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
 #include "engine/render/Texture.h"
 #include "engine/render/sdl/SdlRenderer.h"
@@ -170,6 +171,48 @@ INSTANTIATE_TEST_SUITE_P(Strips, StethoscopeRun,
                                            StripCase{"ScaleLast", "S1_weight", false, false, false},
                                            StripCase{"LoopingHeart", nullptr, true, true, false}),
                          [](const ::testing::TestParamInfo<StripCase>& info) { return std::string(info.param.name); });
+
+// Dropped on the belly, the stethoscope glides 550 below the target's middle: the
+// picture keeps most of what it shows (the chest piece and the tube) on the screen,
+// the chest piece on the belly, instead of going off the bottom edge.
+TEST_F(Stethoscope, AfterItsGlideTheChestPieceRestsOnTheBelly) {
+    auto renderer = engine::SdlRenderer::createOffscreen(768, 1024);
+    ASSERT_NE(renderer, nullptr);
+    engine::Director::instance().setRenderer(renderer.get());
+    ASSERT_NE(open(tooltest::kMotherCheckUp), nullptr);
+    ASSERT_EQ(doctor->m_toolNames.back(), "S1_b");
+    pickUp(kKey);
+    ASSERT_TRUE(reachTarget());
+    moveFingerBy(Vec2(12, -6), 3);   // the finger goes on a little, then lifts
+    release();
+    const engine::Rect target = toolSprite()->m_rects[0];
+    h.advance(1.2);
+    kids::KSRectSprite* sprite = toolSprite();
+    ASSERT_TRUE(sprite->isVisible());
+    ASSERT_NEAR(sprite->getPositionY(), target.midY() - 550, 1);
+    const std::string path = mbtest::screenshotPath("stethoscope_on_the_belly.png");
+    EXPECT_TRUE(renderer->saveScreenshot(path)) << path;
+    std::printf("screenshot: %s\n", path.c_str());
+    engine::RefPtr<engine::Texture> picture(engine::Texture::createWithFile(sprite->texturePath()));
+    ASSERT_NE(picture.get(), nullptr);
+    const engine::Rect box = sprite->getBoundingBox();
+    const float H = engine::Director::instance().getVisibleSize().height;
+    int shown = 0, opaque = 0, topmost = -1;
+    for (int y = 0; y < picture->height(); ++y)
+        for (int x = 0; x < picture->width(); ++x) {
+            if (picture->pixelAt(x, y).a < 128) continue;
+            ++opaque;
+            if (topmost < 0) topmost = y;
+            const float worldY = box.maxY() - static_cast<float>(y) * box.size.height / picture->height();
+            shown += worldY >= 0 && worldY <= H;
+        }
+    ASSERT_GT(opaque, 0);
+    EXPECT_GT(shown, opaque * 6 / 10) << shown << " of " << opaque << " pixels on the screen";
+    // The topmost part (the chest piece) ends inside the target it was dropped on.
+    const float chestTop = box.maxY() - static_cast<float>(topmost) * box.size.height / picture->height();
+    EXPECT_GE(chestTop, target.minY());
+    EXPECT_LE(chestTop - 80, target.maxY());
+}
 
 // The heart on screen while the stethoscope listens.
 TEST_F(Stethoscope, ShowsTheBeatingHeart) {

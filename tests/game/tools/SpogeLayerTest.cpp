@@ -391,6 +391,37 @@ TEST_F(Bath, TheTowelFliesBackToItsIconWhereTheScrolledStripShowsIt) {
     release();
 }
 
+// Picked up, the soap shows its foaming armature instead of its own picture: the
+// bar itself still shows in the middle of the foam, the whole time it is used.
+TEST_F(Bath, TheSoapBarShowsInsideItsFoamWhileItIsUsed) {
+    auto renderer = engine::SdlRenderer::createOffscreen(768, 1024);
+    ASSERT_NE(renderer, nullptr);
+    engine::Director::instance().setRenderer(renderer.get());
+    ASSERT_NE(open(tooltest::kBabyBath), nullptr);
+    pickUp("S3_soap");
+    moveFingerBy(Vec2(200, 650));   // held up against the plain wall
+    kids::KSRectSprite* soap = toolSprite();
+    engine::Node* foam = soap->getChildByTag(SpogeLayer::kSoapArmatureTag);
+    ASSERT_NE(foam, nullptr);
+    const engine::Rect box = soap->getBoundingBox();
+    const Vec2 points[] = {Vec2(box.midX(), box.midY()), Vec2(box.minX() + box.size.width * 0.3f, box.midY()),
+                           Vec2(box.minX() + box.size.width * 0.7f, box.midY())};
+    h.step();
+    engine::Color4B shown[3];
+    for (int i = 0; i < 3; ++i) shown[i] = renderer->pixelAtPoint(points[i]);
+    foam->setVisible(false);
+    h.step();
+    int differing = 0;
+    for (int i = 0; i < 3; ++i) {
+        const engine::Color4B wall = renderer->pixelAtPoint(points[i]);
+        differing += std::abs(wall.r - shown[i].r) + std::abs(wall.g - shown[i].g) + std::abs(wall.b - shown[i].b) > 40;
+    }
+    EXPECT_EQ(differing, 3) << "the soap is not seen where it is held";
+    foam->setVisible(true);
+    engine::Director::instance().setRenderer(nullptr);
+    release();
+}
+
 // The towel's shine only ever grows, and stops at full opacity, across attempts.
 TEST_F(Bath, TowelShineFadesInAndNeverWrapsRound) {
     ASSERT_NE(open(tooltest::kBabyBath), nullptr);

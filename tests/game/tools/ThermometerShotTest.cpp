@@ -10,6 +10,7 @@
 #include "engine/anim/Armature.h"
 #include "engine/director/Director.h"
 #include "engine/render/sdl/SdlRenderer.h"
+#include "kids/KSProgressBar.h"
 #include "tools/ThermometerLayer.h"
 #include "ToolTestSupport.h"
 
@@ -30,6 +31,11 @@ struct Shot {
 };
 
 void PrintTo(const Shot& shot, std::ostream* os) { *os << shot.key; }
+
+class ProgressShot : public tooltest::ToolScene {
+protected:
+    std::unique_ptr<engine::SdlRenderer> renderer;
+};
 
 class ThermometerShot : public tooltest::ToolScene, public ::testing::WithParamInterface<Shot> {
 protected:
@@ -79,5 +85,30 @@ INSTANTIATE_TEST_SUITE_P(Tools, ThermometerShot,
                          ::testing::Values(Shot{"S1_thermometer", tooltest::kMotherCheckUp, 2.0, "thermometer_resting.png"},
                                            Shot{"S4_milk", tooltest::kBabyCare, 1.8, "milk_mid_feed.png"}),
                          [](const ::testing::TestParamInfo<Shot>& info) { return std::string(info.param.key); });
+
+// A tool's bar half full: the filled half reads apart from the empty half behind it.
+TEST_F(ProgressShot, TheFillStandsOutFromTheBarsBackground) {
+    renderer = engine::SdlRenderer::createOffscreen(768, 1024);
+    ASSERT_NE(renderer, nullptr);
+    engine::Director::instance().setRenderer(renderer.get());
+    ASSERT_NE(open(tooltest::kMotherCheckUp), nullptr);
+    pickUp("S1_thermometer");
+    auto* tool = this->tool<ThermometerLayer>();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_NE(tool->m_progressBar, nullptr);
+    moveFingerBy(Vec2(0, 700));   // the thermometer held high, away from the bar and the mother
+    tool->m_progressBar->increase(50);
+    h.advance(1.0);
+    ASSERT_FLOAT_EQ(tool->m_progressBar->getValue(), 50);
+    const engine::Rect box = tool->m_progressBar->getBoundingBox();
+    const Vec2 origin = tool->m_progressBar->getParent()->convertToWorldSpace(box.origin);
+    const float y = origin.y + box.size.height * 0.5f;
+    const Color4B filled = renderer->pixelAtPoint(Vec2(origin.x + box.size.width * 0.3f, y));
+    const Color4B empty = renderer->pixelAtPoint(Vec2(origin.x + box.size.width * 0.7f, y));
+    const int contrast = std::abs(filled.r - empty.r) + std::abs(filled.g - empty.g) + std::abs(filled.b - empty.b);
+    EXPECT_GE(contrast, 120) << "filled " << int(filled.r) << "," << int(filled.g) << "," << int(filled.b)
+                             << " empty " << int(empty.r) << "," << int(empty.g) << "," << int(empty.b);
+    release();
+}
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchInput.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Sprite.h"
 #include "kids/KSButton.h"
@@ -154,6 +155,30 @@ TEST_F(TreatmentScene, AFingerBetweenIconsScrollsTheStripWhoseEndsHoldIt) {
     EXPECT_FLOAT_EQ(strip->getContentOffset().y, oy);
 }
 
+// Whatever the screen's shape, the strip spans the screen as on 3:4: three icons
+// to a screen width, the first one at the left edge, the third one inside the right edge.
+TEST_F(TreatmentScene, TheStripSpansTheScreenOnEveryShape) {
+    for (engine::Size frame : {engine::Size(768, 1024), engine::Size(1200, 1200), engine::Size(540, 1170)}) {
+        SCOPED_TRACE(frame.width);
+        engine::Director::instance().setFrameSize(frame);
+        mbtest::fitGameScreen();
+        const float w = engine::Director::instance().getVisibleSize().width;
+        ASSERT_NE(openReady(kMother), nullptr);
+        engine::ScrollView* strip = doctor->m_toolStrip;
+        const Vec2 left = strip->convertToWorldSpace(Vec2(0, 0));
+        const Vec2 right = strip->convertToWorldSpace(Vec2(strip->getContentSize().width, 0));
+        EXPECT_NEAR(left.x, 0, 0.5f);
+        EXPECT_NEAR(right.x, w, 0.5f);
+        EXPECT_NEAR(icon(0).x, 140, 0.5f);
+        EXPECT_NEAR(icon(2).x, 2 * w / 3 + 140, 0.5f);
+        EXPECT_LT(icon(2).x + 70, w);
+        // The banner under the strip reaches both sides.
+        const engine::Rect ban = doctor->m_bgBan->getBoundingBox();
+        EXPECT_LE(ban.minX(), 0);
+        EXPECT_GE(ban.maxX(), w);
+    }
+}
+
 TEST_F(TreatmentScene, ThePatientPlaysTheRequestedMovementAtTheThreeSecondTick) {
     ASSERT_NE(openReady(kMother), nullptr);
     ASSERT_NE(doctor->m_role, nullptr);
@@ -237,16 +262,85 @@ TEST_F(TreatmentScene, APickUpSquashesTheIconHandsTheFingerToTheToolAndShowsItsH
     ASSERT_EQ(banners.size(), 1u);
     engine::NineSliceSprite* help = banners[0];
     EXPECT_EQ(help->getZOrder(), 14);
-    const float w = help->getContentSize().width;
     h.advance(0.8);   // 1.1 s after the pick-up
-    EXPECT_NEAR(help->getPositionX(), W - w * 0.5f, 1);
+    // In by 80 + half its width: its middle stops 80 inside the right edge.
+    EXPECT_NEAR(help->getPositionX(), W - 80, 1);
     EXPECT_NEAR(help->getPositionY(), 50 + H * 0.25f, 0.5);
-    EXPECT_NEAR(help->getPositionX() + w * 0.5f, W, 1);   // whole on screen
     h.up(0, finger + Vec2(0, 80));
     h.step();
     h.advance(3.0);
     EXPECT_TRUE(h.findAll<engine::NineSliceSprite>(doctor).empty());
     EXPECT_EQ(doctor->m_helpWords, nullptr);
+}
+
+// A banner's middle stops 80 inside the right edge: every help picture keeps what
+// it shows in the part that is then on screen, and is see-through beyond it.
+TEST(HelpBanners, ShowEverythingInThePartThatSlidesOnScreen) {
+    mbtest::Harness h;
+    int checked = 0;
+    for (const char* key : {"S1_sphygmomanometer", "S1_b", "S1_stethoscope", "S1_thermometer", "S1_vitamin",
+                            "S1_weight", "S3_soap", "S3_showerheads", "S3_towel", "S3_thermometer", "S4_diapers",
+                            "S4_nipple", "S4_powder", "S4_milk", "S4_toy"}) {
+        SCOPED_TRACE(key);
+        const ToolSet* row = findToolSet(key);
+        ASSERT_NE(row, nullptr);
+        engine::RefPtr<engine::Texture> picture(engine::Texture::createWithFile(row->helpImage));
+        ASSERT_NE(picture.get(), nullptr);
+        const int w = picture->width(), shown = w / 2 + 80;
+        int opaqueInside = 0, opaqueOutside = 0;
+        for (int y = 0; y < picture->height(); ++y)
+            for (int x = 0; x < w; ++x)
+                if (picture->pixelAt(x, y).a > 8) ++(x < shown ? opaqueInside : opaqueOutside);
+        EXPECT_EQ(opaqueOutside, 0) << "of " << w << " columns " << w - shown << " stay beyond the edge";
+        EXPECT_GT(opaqueInside, shown * picture->height() / 2);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 15);
+}
+
+// A done tool's check mark (the star at scale 0.2, its middle at (98, 36) of the
+// 140 x 140 icon) covers the icon picture's lower right: no letter of the tool's
+// name may lie there. Letters are white with a dark ink outline.
+TEST(StripIcons, TheCheckMarkLeavesTheToolsNameReadable) {
+    mbtest::Harness h;
+    auto isInk = [](engine::Color4B c) {
+        return c.a > 200 && std::abs(c.r - 0x5c) + std::abs(c.g - 0x4a) + std::abs(c.b - 0x6b) < 60;
+    };
+    auto isWhite = [](engine::Color4B c) { return c.a > 200 && c.r > 235 && c.g > 235 && c.b > 235; };
+    int pictures = 0;
+    for (const char* config : {kMother, kBath, kCare}) {
+        const engine::Value plist = engine::Plist::readFile(config);
+        for (const engine::Value& name : plist["ToolNames"].asArray()) {
+            const std::string file = plist[name.asString()]["iconImg"].asString();
+            SCOPED_TRACE(file);
+            engine::RefPtr<engine::Texture> picture(engine::Texture::createWithFile(file));
+            ASSERT_NE(picture.get(), nullptr);
+            // The picture is centred on the icon; the check mark's box in its pixels (rows downwards).
+            const int ox = (140 - picture->width()) / 2, oy = (140 - picture->height()) / 2;
+            const int x0 = 68 - ox, x1 = 128 - ox, y0 = picture->height() - (66 - oy), y1 = picture->height() - (6 - oy);
+            // White pixels with an ink outline next to them, in a box of the picture.
+            auto letters = [&](int left, int top, int right, int bottom) {
+                int n = 0;
+                for (int y = std::max(0, top); y < std::min(picture->height(), bottom); ++y)
+                    for (int x = std::max(0, left); x < std::min(picture->width(), right); ++x) {
+                        if (!isWhite(picture->pixelAt(x, y))) continue;
+                        bool outlined = false;
+                        for (int dy = -2; dy <= 2 && !outlined; ++dy)
+                            for (int dx = -2; dx <= 2 && !outlined; ++dx)
+                                outlined = isInk(picture->pixelAt(x + dx, y + dy));
+                        n += outlined;
+                    }
+                return n;
+            };
+            // The name is written along the top, above the drawing, where the check mark never comes.
+            const int nameLetters = letters(0, 0, picture->width(), 24);
+            const int underCheck = letters(x0, y0, x1, y1);
+            EXPECT_GT(nameLetters, 40);
+            EXPECT_LT(underCheck, nameLetters / 2);
+            ++pictures;
+        }
+    }
+    EXPECT_EQ(pictures, 15);
 }
 
 TEST_F(TreatmentScene, AVoiceOverPlaysOnTheFirstPickUpOnlyAndNeverForTheScanner) {

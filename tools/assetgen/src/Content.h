@@ -31,7 +31,7 @@ CanvasPtr labelledCard(int w, int h, const std::string& text, const Rgba& base);
 
 // A full-screen backdrop size: covers 3:4 and taller or wider screens once centred.
 constexpr int kBgW = 1024;
-constexpr int kBgH = 1366;
+constexpr int kBgH = 1700;   // covers 768 x 1664, the design units of a 9:19.5 phone
 
 }  // namespace ag
 
@@ -43,6 +43,8 @@ struct Placed {
     double x0 = 0, y0 = 0;
 };
 std::map<std::string, Placed>& previews();
+// The bath's soap bar in a w x h picture (y down), as the dragged soap shows it.
+void soapBar(cairo_t* cr, double w, double h);
 void makePreviews(const Pack& pack, const std::string& dir);
 // The patients' named movements, one pose each, for the README.
 void makeMovementSheet(const std::string& path);

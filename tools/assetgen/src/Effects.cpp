@@ -263,6 +263,13 @@ void milkDrink(Pack& pack) {   // on the bottle (110 x 220): the milk goes down,
 
 void soapFoam(Pack& pack) {   // around the soap (140 x 100)
     ArmatureBuilder a("soap_foam");
+    // The bar itself: the tool's own picture is hidden while the foam plays, so the armature shows it.
+    a.bone("bar", "", 70, 50, 0);
+    a.display("bar", "bar", 0, 0, 140, 100, [](cairo_t* cr) {
+        cairo_translate(cr, 0, 100);
+        cairo_scale(cr, 1, -1);
+        soapBar(cr, 140, 100);
+    });
     const double pts[6][3] = {{20, 80, 16}, {50, 100, 12}, {95, 96, 18}, {128, 70, 13}, {118, 20, 11}, {18, 22, 12}};
     for (int i = 0; i < 6; ++i) {
         std::string n = "foam" + std::to_string(i + 1);
@@ -275,6 +282,7 @@ void soapFoam(Pack& pack) {   // around the soap (140 x 100)
         int d = i * 8;
         mv0.track("foam" + std::to_string(i + 1), {sc(0, 1, 1), sc(d + 10, 1.25, 1.25), sc(std::min(59, d + 30), 0.85, 0.85), sc(60, 1, 1)});
     }
+    mv0.track("bar", {rt(0, 0), rt(15, 0.06), rt(45, -0.06), rt(60, 0)});
     a.write(pack, "Image/MainGame/bg03_3/soap/soap_foam/soap_foam");
 }
 

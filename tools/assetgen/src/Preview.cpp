@@ -95,17 +95,18 @@ void makePreviews(const Pack& pack, const std::string& dir) {
         cairo_t* cr = screen->cr();
         auto& pv = previews();
         if (pv.count("bg01")) put(cr, pv["bg01"].canvas, pv["bg01"].x0, pv["bg01"].y0);
-        if (const auto* b = find(pack, "Image/EAR-UI/ui_ban.png")) put(cr, b->canvas, 0, -10);
+        if (const auto* b = find(pack, "Image/EAR-UI/ui_ban.png")) putCentred(cr, b->canvas, 384, 1024 - 85);
         if (pv.count("bg02")) put(cr, pv["bg02"].canvas, 384 + pv["bg02"].x0, 525 + pv["bg02"].y0);
         screen->savePng(dir + "/scene_map.png");
         auto home = makeCanvas(768, 1024);
         cr = home->cr();
         if (pv.count("bg01")) put(cr, pv["bg01"].canvas, pv["bg01"].x0, pv["bg01"].y0);
-        if (const auto* b = find(pack, "Image/EAR-UI/ui_ban.png")) put(cr, b->canvas, 0, -10);
-        if (const auto* b = find(pack, "Image/EAR-UI/play.png")) putCentred(cr, b->canvas, 384, 307);
-        if (const auto* b = find(pack, "Image/EAR-UI/music.png")) putCentred(cr, b->canvas, 194, 16);
-        if (const auto* b = find(pack, "Image/EAR-UI/more.png")) putCentred(cr, b->canvas, 688, 50);
-        if (const auto* b = find(pack, "Image/EAR-UI/PrivacyPolicy.png")) putCentred(cr, b->canvas, 74, 70);
+        // y from the top of the picture; the game places these from the bottom edge
+        if (const auto* b = find(pack, "Image/EAR-UI/ui_ban.png")) putCentred(cr, b->canvas, 384, 1024 - 85);
+        if (const auto* b = find(pack, "Image/EAR-UI/play.png")) putCentred(cr, b->canvas, 384, 1024 - 307);
+        if (const auto* b = find(pack, "Image/EAR-UI/music.png")) putCentred(cr, b->canvas, 194, 1024 - 41.5);
+        if (const auto* b = find(pack, "Image/EAR-UI/more.png")) putCentred(cr, b->canvas, 688, 1024 - 68);
+        if (const auto* b = find(pack, "Image/EAR-UI/PrivacyPolicy.png")) putCentred(cr, b->canvas, 74, 1024 - 70);
         home->savePng(dir + "/scene_home.png");
     }
 }

@@ -1,5 +1,6 @@
 // Backgrounds: the rooms of every scene, the home garden, the map and the loading cover. Drawn in
-// design units (y up); a full backdrop covers x -128..896, y -171..1195 around the 768 x 1024 area.
+// design units (y up); a full backdrop covers x -128..896, y -338..1362 around the 768 x 1024 area, so
+// that it fills a square screen across and a tall phone from top to bottom.
 #include "Content.h"
 
 #include <cmath>
@@ -165,19 +166,21 @@ void frame(cairo_t* cr, double x, double y, double w, double h, const Rgba& c, i
 
 // The strip banner of a treatment scene: a shelf across the bottom, the rest clear; `front`
 // draws what stands in front of the patient (the tub's front in the bath).
+// 1280 wide around the design area's middle, so that it reaches both sides of a
+// square screen (1024 design units across) as well as of a 3:4 one.
 CanvasPtr stripBanner(const Rgba& c, const DrawFn& front) {
-    const double x0 = 0, x1 = 768, y0 = 518 - 600, y1 = 518 + 600;
+    const double x0 = 384 - 640, x1 = 384 + 640, y0 = 518 - 600, y1 = 518 + 600;
     return drawBox(x0, y0, x1, y1, [&](cairo_t* cr) {
         if (front) front(cr);
         cairo_move_to(cr, x0, y0);
         cairo_line_to(cr, x0, 160);
-        cairo_curve_to(cr, 200, 180, 568, 180, x1, 160);
+        cairo_curve_to(cr, x0 + 330, 180, x1 - 330, 180, x1, 160);
         cairo_line_to(cr, x1, y0);
         cairo_close_path(cr);
         paintShape(cr, withAlpha(c, 0.88), 6, 180, y0);
-        roundRect(cr, x0 + 20, 150, x1 - 40, 14, 7);
+        roundRect(cr, x0 + 20, 150, x1 - x0 - 40, 14, 7);
         fillFlat(cr, withAlpha(pal::white, 0.5));
-        for (double x = 40; x < 760; x += 60) {
+        for (double x = x0 + 40; x < x1 - 8; x += 60) {
             circle(cr, x, 30, 6);
             fillFlat(cr, withAlpha(pal::white, 0.35));
         }
@@ -475,7 +478,7 @@ void home(Pack& pack) {
     for (int i = 0; i < 3; ++i)
         m.track("balloon" + std::to_string(i + 1),
                 {mv(0, 0, 0), mv(60 + i * 20, 0, 18), mv(160 + i * 10, 0, -6), mv(240, 0, 0)});
-    previews()["bg01"] = {a.render("play", 0, -512, -683, 512, 683), -128, -171};
+    previews()["bg01"] = {a.render("play", 0, -kBgW / 2, -kBgH / 2, kBgW / 2, kBgH / 2), 384 - kBgW / 2, 512 - kBgH / 2};
     a.write(pack, "Image/Bg/S1/bg01");
 }
 
@@ -633,7 +636,7 @@ void treatmentRooms(Pack& pack) {
         Movement& m = a.movement("play", 240, true, 10);
         m.track("hand", {rot(0, 0), rot(240, 6.2832)});
         m.track("sign", {sc(0, 1), sc(20, 1.2), sc(40, 1), sc(60, 1.2), sc(80, 1), sc(240, 1)});
-        previews()["bg03_1"] = {a.render("play", 0, -512, -683, 512, 683), -128, -171};
+        previews()["bg03_1"] = {a.render("play", 0, -kBgW / 2, -kBgH / 2, kBgW / 2, kBgH / 2), 384 - kBgW / 2, 512 - kBgH / 2};
         a.write(pack, "Image/Bg/S3/bg03_1/bg03_1");
     }
     {
@@ -655,7 +658,7 @@ void treatmentRooms(Pack& pack) {
             m.track("bubble" + std::to_string(i + 1), {k0, k1, k2, mv(180, 0, 0)});
             m.tracks.back().second.back().alpha = 0;
         }
-        previews()["bg03_3"] = {a.render("play", 0, -512, -683, 512, 683), -128, -171};
+        previews()["bg03_3"] = {a.render("play", 0, -kBgW / 2, -kBgH / 2, kBgW / 2, kBgH / 2), 384 - kBgW / 2, 512 - kBgH / 2};
         a.write(pack, "Image/Bg/S3/bg03_3/bg03_3");
     }
     {
@@ -687,7 +690,7 @@ void treatmentRooms(Pack& pack) {
         }, 384, 512);
         Movement& m = a.movement("play", 200, true, 10);
         m.track("mobile", {rot(0, -0.05), rot(100, 0.05), rot(200, -0.05)});
-        previews()["bg03_4"] = {a.render("play", 0, -512, -683, 512, 683), -128, -171};
+        previews()["bg03_4"] = {a.render("play", 0, -kBgW / 2, -kBgH / 2, kBgW / 2, kBgH / 2), 384 - kBgW / 2, 512 - kBgH / 2};
         a.write(pack, "Image/Bg/S3/bg03_4/bg03_4");
     }
     // the banners of the strip, in front of the patient
@@ -742,11 +745,11 @@ void otherRooms(Pack& pack) {
 void loading(Pack& pack) {
     ArmatureBuilder a("loading");
     a.bone("bg", "", 0, 0, 0);
-    a.display("bg", "bg", -512, -683, 512, 683, [](cairo_t* cr) {
-        cairo_rectangle(cr, -512, -683, 1024, 1366);
-        vgrad(cr, 683, hex(0xfbd3e4), -683, hex(0xd8ccf5));
-        for (int i = 0; i < 40; ++i) {
-            double x = -480 + (i % 8) * 135 + ((i / 8) % 2) * 60, y = -640 + (i / 8) * 300;
+    a.display("bg", "bg", -kBgW / 2, -kBgH / 2, kBgW / 2, kBgH / 2, [](cairo_t* cr) {
+        cairo_rectangle(cr, -kBgW / 2, -kBgH / 2, kBgW, kBgH);
+        vgrad(cr, kBgH / 2, hex(0xfbd3e4), -kBgH / 2, hex(0xd8ccf5));
+        for (int i = 0; i < 48; ++i) {
+            double x = -480 + (i % 8) * 135 + ((i / 8) % 2) * 60, y = -800 + (i / 8) * 300;
             upHeart(cr, x, y, 30);
             fillFlat(cr, withAlpha(pal::white, 0.3));
         }

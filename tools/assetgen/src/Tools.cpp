@@ -16,7 +16,7 @@ CanvasPtr picture(int w, int h, const Obj& draw) {
     return c;
 }
 
-// A strip icon: the tool drawn small over a name; long tools lie diagonally to fill the square.
+// A strip icon: the tool drawn small under its name; long tools lie diagonally to fill the square.
 CanvasPtr icon(const Obj& draw, double ow, double oh, const std::string& name) {
     const int s = 100;
     auto c = makeCanvas(s, s);
@@ -26,13 +26,14 @@ CanvasPtr icon(const Obj& draw, double ow, double oh, const std::string& name) {
     double bh = std::fabs(ow * std::sin(ang)) + std::fabs(oh * std::cos(ang));
     double k = std::min(78 / bw, 70 / bh);
     cairo_save(cr);
-    cairo_translate(cr, s / 2.0, 4 + 35);
+    cairo_translate(cr, s / 2.0, 26 + 35);
     cairo_rotate(cr, ang);
     cairo_scale(cr, k, k);
     cairo_translate(cr, -ow / 2, -oh / 2);
     draw(cr, ow, oh);
     cairo_restore(cr);
-    label(cr, name, s / 2.0, 87, 17, 96);
+    // The name goes on top: the check mark of a done tool lands on the icon's lower right.
+    label(cr, name, s / 2.0, 12, 17, 96);
     return c;
 }
 
@@ -71,6 +72,34 @@ void bulb(cairo_t* cr, double w, double h, bool pressed) {
     paintShape(cr, pal::rose, 5, h * 0.36, h * 0.96);
     gloss(cr, w * 0.28, h * 0.44, w * 0.3, h * 0.12);
     label(cr, pressed ? "Pump!" : "Press", w * 0.5, h * 0.7, h * 0.14, w * 0.7);
+}
+
+// The dragged stethoscope, 200 x 1200 around its anchor (the middle): the ear pieces hang just
+// under the finger, the yoke is 60 above it, and a long tube climbs to the chest piece 540 above.
+// Dropped on the belly the tool glides 550 down: the chest piece then rests on the belly and the
+// ear pieces go off the bottom edge, as if to the doctor's ears.
+void longStethoscope(cairo_t* cr, double w, double h) {
+    const double cx = w * 0.5, mid = h * 0.5;
+    const double chest = mid - 540, yoke = mid - 60, tips = mid + 84;
+    for (int pass = 0; pass < 2; ++pass) {
+        cairo_move_to(cr, cx, chest + 40);
+        cairo_curve_to(cr, cx + 30, chest + 200, cx - 30, yoke - 200, cx, yoke);
+        line(cr, pass ? pal::blue : pal::ink, pass ? 8 : 12);
+    }
+    for (int s = -1; s <= 1; s += 2) {
+        for (int pass = 0; pass < 2; ++pass) {
+            cairo_move_to(cr, cx, yoke);
+            cairo_curve_to(cr, cx + s * 70, yoke + 16, cx + s * 70, yoke + 96, cx + s * 44, tips);
+            line(cr, pass ? pal::blue : pal::ink, pass ? 6 : 10);
+        }
+        circle(cr, cx + s * 44, tips + 4, 12);
+        paintShape(cr, pal::grey, 3, tips - 8, tips + 16);
+    }
+    circle(cr, cx, chest, 40);
+    paintShape(cr, pal::grey, 5, chest - 40, chest + 40);
+    circle(cr, cx, chest, 24);
+    paintShape(cr, pal::white, pal::grey, 3, chest - 40, chest + 40);
+    gloss(cr, cx - 24, chest - 36, 40, 16);
 }
 
 void stethoscope(cairo_t* cr, double w, double h) {   // chest piece at the top, ear pieces at the bottom
@@ -460,6 +489,8 @@ void iconBg(cairo_t* cr, double w, double h, const Rgba& base) {
 
 }  // namespace
 
+void soapBar(cairo_t* cr, double w, double h) { soap(cr, w, h); }
+
 void makeTools(Pack& pack) {
     const std::string m = "Image/MainGame/";
     auto both = [&](const std::string& iconPath, const std::string& picPath, int w, int h, const Obj& o,
@@ -479,8 +510,8 @@ void makeTools(Pack& pack) {
                  picture(80, 110, [](cairo_t* cr, double w, double h) { bulb(cr, w, h, false); }), "pump");
     pack.picture(m + "bg03_1/sphygmomanometer/sphygmomanometer_1.png",
                  picture(80, 110, [](cairo_t* cr, double w, double h) { bulb(cr, w, h, true); }), "pump pressed");
-    both(m + "bg03_1/stethoscope/icon_stethoscope.png", m + "bg03_1/stethoscope/stethoscope.png", 200, 400,
-         stethoscope, "Stethoscope");
+    both(m + "bg03_1/stethoscope/icon_stethoscope.png", "", 200, 400, stethoscope, "Stethoscope");
+    pack.picture(m + "bg03_1/stethoscope/stethoscope.png", picture(200, 1200, longStethoscope), "Stethoscope");
     pack.picture(m + "bg03_1/stethoscope/belly_heart.png", picture(90, 80, [](cairo_t* cr, double w, double h) {
         heart(cr, w / 2, h / 2, w * 0.95);
         fillFlat(cr, withAlpha(pal::rose, 0.35));

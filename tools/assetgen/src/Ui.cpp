@@ -22,6 +22,15 @@ CanvasPtr button(int size, const Rgba& base, Icon icon, const std::string& text)
     return c;
 }
 
+// A round button of diameter `size` centred at (cx, cy) of a clear w x h picture: the picture's
+// box is where the layout puts the button, the face is where it should show.
+CanvasPtr paddedButton(int w, int h, double cx, double cy, int size, const Rgba& base, Icon icon,
+                       const std::string& text) {
+    auto c = makeCanvas(w, h);
+    roundButton(c->cr(), cx, cy, size / 2.0 - 3, base, icon, text);
+    return c;
+}
+
 // A wide rounded banner with a title, optional second line.
 CanvasPtr banner(int w, int h, const Rgba& base, const std::string& title, const std::string& sub = "") {
     auto c = makeCanvas(w, h);
@@ -48,9 +57,17 @@ CanvasPtr banner(int w, int h, const Rgba& base, const std::string& title, const
     return c;
 }
 
+// The treatment scene slides a help picture in until its middle is 80 inside the
+// right edge: the banner (420 wide) fills the picture's left part, which then ends
+// 12 inside the edge, and the rest of the picture, still beyond the edge, is clear.
 void helpWords(Pack& pack, const std::string& name, const std::string& title, const std::string& hint,
                const Rgba& base) {
-    pack.picture("Image/EAR-UI/help_words/" + name + ".png", banner(420, 130, base, title, hint), title);
+    const int shown = 420, margin = 12, width = 2 * (shown + margin - 80);
+    auto inner = banner(shown, 130, base, title, hint);
+    auto c = makeCanvas(width, 130);
+    cairo_set_source_surface(c->cr(), inner->surface(), 0, 0);
+    cairo_paint(c->cr());
+    pack.picture("Image/EAR-UI/help_words/" + name + ".png", c, title);
 }
 
 }  // namespace
@@ -64,9 +81,11 @@ void makeUi(Pack& pack) {
     pack.picture(ui + "back.png", button(110, pal::butter, Icon::Back, "Back"), "back");
     pack.picture(ui + "music1.png", button(110, pal::lavender, Icon::Music, "Sound"), "sound on");
     pack.picture(ui + "music1_off.png", button(110, pal::grey, Icon::MusicOff, "Sound"), "sound off");
-    pack.picture(ui + "music.png", button(120, pal::lavender, Icon::Music, "Music"), "home music on");
-    pack.picture(ui + "music_off.png", button(120, pal::grey, Icon::MusicOff, "Music"), "home music off");
-    pack.picture(ui + "more.png", button(140, pal::teal, Icon::More, "More games"), "more games");
+    // The home screen's bottom row: the music button ends with its top 76.5 above the bottom edge
+    // and more games with its top 120 above it, so both stay whole on the screen.
+    pack.picture(ui + "music.png", button(70, pal::lavender, Icon::Music, "Music"), "home music on");
+    pack.picture(ui + "music_off.png", button(70, pal::grey, Icon::MusicOff, "Music"), "home music off");
+    pack.picture(ui + "more.png", button(104, pal::teal, Icon::More, "More games"), "more games");
     pack.picture(ui + "PrivacyPolicy.png", button(96, pal::blue, Icon::Shield, "Privacy"), "privacy policy");
     pack.picture(ui + "back_yes.png", button(110, pal::mint, Icon::Check, "OK"), "confirm");
     {
@@ -81,19 +100,21 @@ void makeUi(Pack& pack) {
         drawPointingHand(c->cr(), 55, 72, 110);
         pack.picture(ui + "ui_hand_lead.png", c, "hint hand");
     }
-    {   // the home screen's bottom bar: a grassy hill where the buttons pop up
-        const int w = 768, h = 190;
+    {   // the home screen's bottom bar: a grassy hill where the buttons pop up; 1280 wide around
+        // x 384, so that it reaches both sides of a square screen as well as of a 3:4 one
+        const int w = 1280, h = 190;
+        const double k = w / 768.0;
         auto c = makeCanvas(w, h);
         cairo_t* cr = c->cr();
         cairo_move_to(cr, 0, 60);
-        cairo_curve_to(cr, 200, 10, 420, 50, 560, 30);
-        cairo_curve_to(cr, 660, 18, 720, 30, w, 50);
+        cairo_curve_to(cr, 200 * k, 10, 420 * k, 50, 560 * k, 30);
+        cairo_curve_to(cr, 660 * k, 18, 720 * k, 30, w, 50);
         cairo_line_to(cr, w, h);
         cairo_line_to(cr, 0, h);
         cairo_close_path(cr);
         paintShape(cr, pal::leaf, 6, 20, h);
         Rand rnd(11);
-        for (int i = 0; i < 14; ++i) {
+        for (int i = 0; i < 24; ++i) {
             double x = 30 + i * 52 + rnd.uniform(-10, 10), y = 90 + rnd.uniform(0, 70);
             for (int p = 0; p < 5; ++p) {
                 double a = p * 2 * M_PI / 5;
@@ -113,10 +134,11 @@ void makeUi(Pack& pack) {
         st.size = 30;
         st.color = pal::ink;
         drawText(cr, "Open the privacy policy\nin your browser?", 280, 185, st, 480);
-        roundRect(cr, 60, 230, 200, 80, 30);
-        paintShape(cr, pal::pink, 4, 230, 310);
-        roundRect(cr, 300, 230, 200, 80, 30);
-        paintShape(cr, pal::mint, 4, 230, 310);
+        // the pills centred on the labels: Cancel 110 left of the middle, OK 110 right, both 80 below
+        roundRect(cr, 70, 220, 200, 80, 30);
+        paintShape(cr, pal::pink, 4, 220, 300);
+        roundRect(cr, 290, 220, 200, 80, 30);
+        paintShape(cr, pal::mint, 4, 220, 300);
         pack.picture(ui + "pop_ban.png", c, "privacy question");
     }
     {   // name entry banner: the field sits at h/2 - 75, the button at 70 from the bottom
@@ -175,10 +197,18 @@ void makeUi(Pack& pack) {
 
     // map menu buttons (close hangs from its top-left corner)
     pack.picture("Image/Bg/S2/menu_close.png", button(90, pal::rose, Icon::Close, ""), "map close");
-    pack.picture("Image/Bg/S2/menu_more.png", button(100, pal::teal, Icon::More, "More"), "map more games");
-    pack.picture("Image/Bg/S2/menu_home.png", button(100, pal::coral, Icon::Home, "Home"), "map home");
-    pack.picture("Image/Bg/S2/menu_music.png", button(100, pal::lavender, Icon::Music, "Music"), "map music on");
-    pack.picture("Image/Bg/S2/menu_music_off.png", button(100, pal::grey, Icon::MusicOff, "Music"), "map music off");
+    // The map's bottom row: more games hangs from (-127, -245) and home from (-57, -240) by their
+    // top-left corners, music is centred at (105, -263). More games is 66 wide so that it ends
+    // before home begins; each face is set inside a clear picture so that the three faces stand in
+    // one row, 100 apart, their middles 291 below the map's middle (the middle of its bottom bar).
+    pack.picture("Image/Bg/S2/menu_more.png", paddedButton(66, 80, 33, 46, 66, pal::teal, Icon::More, "More"),
+                 "map more games");
+    pack.picture("Image/Bg/S2/menu_home.png", paddedButton(124, 86, 62, 51, 66, pal::coral, Icon::Home, "Home"),
+                 "map home");
+    pack.picture("Image/Bg/S2/menu_music.png", paddedButton(66, 122, 33, 89, 66, pal::lavender, Icon::Music, "Music"),
+                 "map music on");
+    pack.picture("Image/Bg/S2/menu_music_off.png",
+                 paddedButton(66, 122, 33, 89, 66, pal::grey, Icon::MusicOff, "Music"), "map music off");
 
     makeMoreGames(pack);
 }
