@@ -10,6 +10,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "shell/LoadScene.h"
 #include "shell/SceneSets.h"
 #include "shell/TWPopLayer.h"
 
@@ -19,8 +20,11 @@ namespace {
 
 // The layer that made the scene: its first scene-table layer (a map menu opened over it comes later).
 TWPopLayer* sceneLayer(engine::Scene* scene) {
-    for (engine::Node* child : scene->getChildren())
+    for (engine::Node* child : scene->getChildren()) {
+        // The loading scene names the row it is on its way to: there is nothing of its own to make again.
+        if (dynamic_cast<LoadScene*>(child)) return nullptr;
         if (auto* layer = dynamic_cast<TWPopLayer*>(child)) return layer;
+    }
     return nullptr;
 }
 

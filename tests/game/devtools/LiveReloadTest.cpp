@@ -9,6 +9,7 @@
 #include "devtools/LiveReload.h"
 #include "engine/data/FileUtils.h"
 #include "game/treatment/DoctorTestSupport.h"
+#include "shell/LoadScene.h"
 
 namespace doctortest {
 namespace {
@@ -116,9 +117,18 @@ TEST_F(LiveReload, APictureChangedOnDiskIsReadAgain) {
 }
 
 TEST_F(LiveReload, NothingToReloadWithoutASceneOfTheTable) {
+    const char* line = "reload: the running scene is no row of the scene table (or is changing); nothing reloaded";
     h.run(engine::Scene::create());
     EXPECT_FALSE(devtools::reloadRunningScene());
-    EXPECT_TRUE(h.log().contains("reload: the running scene is no row of the scene table (or is changing); nothing reloaded"));
+    EXPECT_EQ(h.log().count(line), 1);
+    // The loading scene on its way to the check-up is not made into the check-up.
+    engine::Scene* loading = LoadScene::scene(kMother, kTypeChartboost, 2);
+    ASSERT_NE(loading, nullptr);
+    h.run(loading);
+    EXPECT_FALSE(devtools::reloadRunningScene());
+    EXPECT_EQ(h.log().count(line), 2);
+    h.step();
+    EXPECT_EQ(h.scene(), loading);
 }
 
 }  // namespace
