@@ -23,6 +23,7 @@ void makeParticles(Pack& pack);    // particle files and their textures
 void makeLeisure(Pack& pack);      // the leisure room's icons
 void makeKnitting(Pack& pack);     // the knitting corner: hands, yarn, mask, pieces, lists, configuration
 void makeDressUp(Pack& pack);      // the dress-up wardrobe: category bars, item lists, icons, pieces
+void makeGate(Pack& pack);         // the grown-ups' gate: its board and number tiles
 void makeContactSheet(const Pack& pack, const std::string& path);
 
 // A blank picture of w x h with a labelled card: the stand-in for a name that no drawer knows.
