@@ -7,6 +7,7 @@
 #include "engine/data/FileUtils.h"
 #include "engine/data/Plist.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
 
 ListConfig::ListConfig(const char* listClass, const std::string& path) : m_class(listClass), m_path(path) {}
 
@@ -65,6 +66,12 @@ bool ListConfig::requirePicture(const char* key, const std::string& path) const 
         return false;
     }
     return true;
+}
+
+engine::Sprite* ListConfig::optionalPicture(const char* key, const std::string& path) const {
+    engine::Sprite* picture = engine::FileUtils::instance().exists(path) ? engine::Sprite::create(path) : nullptr;
+    if (!picture) fail(std::string("names a picture that cannot be loaded: \"") + path + "\" of the key \"" + key + "\"");
+    return picture;
 }
 
 std::string ListConfig::pictureOf(const std::string& prefix, int index) {

@@ -4,6 +4,10 @@
 #include "engine/base/Geometry.h"
 #include "engine/data/Value.h"
 
+namespace engine {
+class Sprite;
+} // namespace engine
+
 // Reads a wardrobe list's configuration file and checks it before the list
 // builds anything: each check that fails writes the one log line that names the
 // list class, the file and the key, so the list can refuse to be built.
@@ -27,6 +31,9 @@ public:
     bool requireName(int index, std::string& out) const;
     // False (and the log line) when the picture `path`, named by `key`, cannot be loaded.
     bool requirePicture(const char* key, const std::string& path) const;
+    // The picture `path` of a key the list can do without, as a sprite; null (and
+    // the log line) when it cannot be loaded.
+    engine::Sprite* optionalPicture(const char* key, const std::string& path) const;
 
     // The picture of entry `index` (from 0) for a prefix: prefix + (index + 1) + ".png".
     static std::string pictureOf(const std::string& prefix, int index);

@@ -7,25 +7,19 @@
 #include "engine/data/FileUtils.h"
 #include "engine/data/Plist.h"
 #include "engine/director/Director.h"
-#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/GridView.h"
 #include "kids/KSVisibleRect.h"
+#include "leisure/ListCell.h"
 #include "leisure/ListConfig.h"
 #include "shell/TWPopLayer.h"
 
 namespace {
 constexpr int kBgTag = 176;
 constexpr int kDefaultBgZ = 19;
-constexpr int kButtonZ = 1;
 constexpr int kGridZ = 10;
 constexpr float kOpeningTime = 1;
-
-void giveText(engine::Button* button, const std::string& text) {
-    button->setText(text);
-    if (button->getLabel()) button->getLabel()->setVisible(false);
-}
 
 bool hasRotateKey(const char* plist) {
     // Only the key's presence counts; an unreadable file is refused later by init.
@@ -89,13 +83,10 @@ bool ListTableViewNode::init(float x, float y, int tag) {
     m_listConfig = cfg.dict();
     if (hasBg) {
         int z = m_listConfig.has("BgZorder") ? m_listConfig["BgZorder"].asInt(kDefaultBgZ) : kDefaultBgZ;
-        if (engine::Sprite* picture = engine::FileUtils::instance().exists(bg) ? engine::Sprite::create(bg) : nullptr) {
+        if (engine::Sprite* picture = cfg.optionalPicture("Bg", bg)) {
             if (m_owner) m_owner->addChild(picture, z, kBgTag);
             setContentSize(engine::Director::instance().getVisibleSize());
             kids::KSVisibleRect::setPosition(picture, bgLocation.x, bgLocation.y, kids::BorderLeft, kids::BorderAbsoluteY);
-        } else {
-            engine::log("ListTableViewNode: the list \"%s\" names a picture that cannot be loaded: \"%s\" of the key \"Bg\"",
-                        m_plist.c_str(), bg.c_str());
         }
     }
     m_tagBase = static_cast<int>(start.x);
@@ -146,40 +137,16 @@ bool ListTableViewNode::createNewGird(const engine::Value& dictionary, float x, 
 engine::Node* ListTableViewNode::gridviewDataSource(engine::Node* convertCell, unsigned index) {
     engine::log("ListTableViewNode::gridviewDataSource");
     engine::log("m_plist :%s", m_plist.c_str());
-    const std::string tool = m_listConfig["buttontool"].asString();
-    const std::string normal = m_listConfig["imagenormal"].asString();
-    const std::string selected = m_listConfig["imageselect"].asString();
-    const bool categories = m_listConfig["NEXT"].asString() == "t";
-    const float w = m_cellSize.width, h = m_cellSize.height;
     const int i = static_cast<int>(index);
-
-    if (convertCell && convertCell->getParent()) convertCell->removeFromParentAndCleanup(true);
-    engine::Node* cell = engine::Node::create();
-    cell->setContentSize(m_cellSize);
-
-    engine::Button* button = engine::Button::create(ListConfig::pictureOf(normal, i), ListConfig::pictureOf(selected, i));
+    engine::Node* cell = ListCell::makeCell(convertCell, m_cellSize);
+    engine::Button* button = ListCell::makeButton(m_listConfig, i);
     if (!button) return cell;   // checked at init; only a picture removed since then gets here
     button->setOnClickListener([this](engine::Button* sender) { onClick(sender); });
-    button->setPosition(w * 0.5f, h * 0.5f);
+    button->setPosition(m_cellSize.width * 0.5f, m_cellSize.height * 0.5f);
     if (m_listConfig.has("Scale")) button->setScale(m_listConfig["Scale"].asFloat(1));
     // Upright again inside the turned grid.
     if (m_turned) button->setRotation(-90);
-    cell->addChild(button, kButtonZ);
-    if (tool != "empty") {
-        if (engine::Sprite* back = engine::Sprite::create(tool)) {
-            back->setPosition(w * 0.5f, h * 0.5f);
-            cell->addChild(back, 0);
-        }
-    }
-    if (categories) {
-        cell->setTag(i);
-        giveText(button, m_listConfig["LIST"][i]["Name"].asString());
-    } else {
-        cell->setTag(-1);
-        giveText(button, ListConfig::pictureOf(m_listConfig["imagetarget"].asString(), i));
-    }
-    cell->setUserCode(0);
-    button->setTag(i + m_tagBase);
+    ListCell::fill(cell, button, m_listConfig, i, m_tagBase);
     return cell;
 }
 

@@ -4,13 +4,12 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Parse.h"
-#include "engine/data/FileUtils.h"
 #include "engine/director/Director.h"
-#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/GridView.h"
 #include "kids/KSVisibleRect.h"
+#include "leisure/ListCell.h"
 #include "leisure/ListConfig.h"
 #include "shell/TWPopLayer.h"
 
@@ -23,12 +22,6 @@ constexpr float kOpeningTime = 3;
 constexpr int kBgZ = 19;
 constexpr int kButtonZ = 1;
 constexpr int kGridZ = 10;
-
-// The text is what the button stands for; the scene reads it, the child does not see it.
-void giveText(engine::Button* button, const std::string& text) {
-    button->setText(text);
-    if (button->getLabel()) button->getLabel()->setVisible(false);
-}
 } // namespace
 
 ListTableViewNode1* ListTableViewNode1::create(TWPopLayer* owner, const char* plist, float x, float y, int tag) {
@@ -82,12 +75,9 @@ bool ListTableViewNode1::init(float x, float y, int tag) {
     m_tagBase = static_cast<int>(start.x);
 
     if (bg != "empty") {
-        if (engine::Sprite* picture = engine::FileUtils::instance().exists(bg) ? engine::Sprite::create(bg) : nullptr) {
+        if (engine::Sprite* picture = cfg.optionalPicture("Bg", bg)) {
             kids::KSVisibleRect::setPosition(picture, bgLocation.x, bgLocation.y, kids::BorderLeft, kids::BorderAbsoluteY);
             if (m_owner) m_owner->addChild(picture, kBgZ, static_cast<int>(bgTag.x));
-        } else {
-            engine::log("ListTableViewNode1: the list \"%s\" names a picture that cannot be loaded: \"%s\" of the key \"Bg\"",
-                        m_plist.c_str(), bg.c_str());
         }
     }
 
@@ -144,11 +134,8 @@ bool ListTableViewNode1::createNewGird(const engine::Value& dictionary, float x,
 }
 
 void ListTableViewNode1::iconbuttonView(int count) {
-    const std::string normal = m_listConfig["imagenormal"].asString();
-    const std::string selected = m_listConfig["imageselect"].asString();
     for (int i = 0; i < count; ++i) {
-        engine::Button* button =
-            engine::Button::create(ListConfig::pictureOf(normal, i), ListConfig::pictureOf(selected, i));
+        engine::Button* button = ListCell::makeButton(m_listConfig, i);
         if (!button) continue;
         button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         button->setScale(0.8f);
@@ -156,17 +143,14 @@ void ListTableViewNode1::iconbuttonView(int count) {
         kids::KSVisibleRect::setPosition(button, 150 + 230.0f * i, m_listY, kids::BorderLeft, kids::BorderAbsoluteY);
         addChild(button, kButtonZ);
         button->setTag(m_tagBase + i);
-        giveText(button, m_listConfig["LIST"][i]["Name"].asString());
+        ListCell::giveText(button, m_listConfig["LIST"][i]["Name"].asString());
     }
 }
 
 void ListTableViewNode1::buttonView(int count) {
-    const std::string normal = m_listConfig["imagenormal"].asString();
-    const std::string selected = m_listConfig["imageselect"].asString();
     const bool add = m_listConfig["add"].asString() == "true";
     for (int i = 0; i < count; ++i) {
-        engine::Button* button =
-            engine::Button::create(ListConfig::pictureOf(normal, i), ListConfig::pictureOf(selected, i));
+        engine::Button* button = ListCell::makeButton(m_listConfig, i);
         if (!button) continue;
         button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         button->setOnClickListener([this](engine::Button* sender) { onClick(sender); });
@@ -178,26 +162,19 @@ void ListTableViewNode1::buttonView(int count) {
         }
         addChild(button, kButtonZ);
         button->setTag(m_tagBase + i);
-        giveText(button, m_listConfig["LIST"][i]["Name"].asString());
+        ListCell::giveText(button, m_listConfig["LIST"][i]["Name"].asString());
     }
 }
 
 engine::Node* ListTableViewNode1::gridviewDataSource(engine::Node* convertCell, unsigned index) {
-    const std::string tool = m_listConfig["buttontool"].asString();
-    const std::string normal = m_listConfig["imagenormal"].asString();
-    const std::string selected = m_listConfig["imageselect"].asString();
-    const bool categories = m_listConfig["NEXT"].asString() == "t";
     const bool dragable = m_listConfig["Dragable"].asString() != "f";
     const bool add = m_listConfig["add"].asString() == "true";
     const float w = m_cellSize.width, h = m_cellSize.height;
     const int i = static_cast<int>(index);
 
     const bool reused = convertCell != nullptr;
-    if (convertCell && convertCell->getParent()) convertCell->removeFromParentAndCleanup(true);
-    engine::Node* cell = engine::Node::create();
-    cell->setContentSize(m_cellSize);
-
-    engine::Button* button = engine::Button::create(ListConfig::pictureOf(normal, i), ListConfig::pictureOf(selected, i));
+    engine::Node* cell = ListCell::makeCell(convertCell, m_cellSize);
+    engine::Button* button = ListCell::makeButton(m_listConfig, i);
     if (!button) return cell;   // checked at init; only a picture removed since then gets here
     button->setOnClickListener([this](engine::Button* sender) { onClick(sender); });
     if (dragable)
@@ -214,22 +191,7 @@ engine::Node* ListTableViewNode1::gridviewDataSource(engine::Node* convertCell, 
         default: break;
         }
     }
-    cell->addChild(button, kButtonZ);
-    if (tool != "empty") {
-        if (engine::Sprite* back = engine::Sprite::create(tool)) {
-            back->setPosition(w * 0.5f, h * 0.5f);
-            cell->addChild(back, 0);
-        }
-    }
-    if (categories) {
-        cell->setTag(i);
-        giveText(button, m_listConfig["LIST"][i]["Name"].asString());
-    } else {
-        cell->setTag(-1);
-        giveText(button, ListConfig::pictureOf(m_listConfig["imagetarget"].asString(), i));
-    }
-    cell->setUserCode(0);
-    button->setTag(i + m_tagBase);
+    ListCell::fill(cell, button, m_listConfig, i, m_tagBase);
     return cell;
 }
 
