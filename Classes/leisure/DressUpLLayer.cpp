@@ -17,6 +17,7 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/GridView.h"
 #include "kids/KSButton.h"
+#include "kids/KSCreate.h"
 #include "kids/KSMenu.h"
 #include "kids/KSSprite.h"
 #include "kids/KSVisibleRect.h"
@@ -83,23 +84,9 @@ ParticleSystem* burst(const char* file) {
 
 // --- construction ------------------------------------------------------------------------------
 
-Scene* DressUpLLayer::scene(const std::string& config) {
-    DressUpLLayer* layer = DressUpLLayer::create(config.c_str());
-    if (!layer) return nullptr;
-    Scene* s = Scene::create();
-    s->addChild(layer);
-    return s;
-}
+Scene* DressUpLLayer::scene(const std::string& config) { return kids::sceneWith(create(config.c_str())); }
 
-DressUpLLayer* DressUpLLayer::create(const char* config) {
-    auto* layer = new DressUpLLayer(config);
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
-}
+DressUpLLayer* DressUpLLayer::create(const char* config) { return kids::createAndInit<DressUpLLayer>(config); }
 
 DressUpLLayer::DressUpLLayer(const char* config) : TWPopLayer(config, false, 0) {
     s_dressUpButtonIsPut = true;

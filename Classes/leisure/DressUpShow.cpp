@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "kids/KSButton.h"
+#include "kids/KSCreate.h"
 #include "kids/KSMenu.h"
 #include "kids/KSVisibleRect.h"
 #include "kids/Singleton.h"
@@ -61,23 +62,9 @@ kids::KSButton* makeButton(const char* picture, int code, DressUpShow* target) {
 
 } // namespace
 
-Scene* DressUpShow::scene(const std::string& config) {
-    DressUpShow* layer = DressUpShow::create(config.c_str());
-    if (!layer) return nullptr;
-    Scene* s = Scene::create();
-    s->addChild(layer);
-    return s;
-}
+Scene* DressUpShow::scene(const std::string& config) { return kids::sceneWith(create(config.c_str())); }
 
-DressUpShow* DressUpShow::create(const char* config) {
-    auto* layer = new DressUpShow(config);
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
-}
+DressUpShow* DressUpShow::create(const char* config) { return kids::createAndInit<DressUpShow>(config); }
 
 DressUpShow::DressUpShow(const char* config) : TWPopLayer(config, false, 0) {}
 

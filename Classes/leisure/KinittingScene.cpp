@@ -20,6 +20,7 @@
 #include "engine/widgets/Button.h"
 #include "engine/scene/Label.h"
 #include "kids/KSButton.h"
+#include "kids/KSCreate.h"
 #include "kids/KSMenu.h"
 #include "kids/KSVisibleRect.h"
 #include "kids/Singleton.h"
@@ -67,23 +68,9 @@ std::string patternListPath(int colorIndex) {
 
 // --- construction ----------------------------------------------------------------------------
 
-Scene* KinittingScene::scene(const std::string& config) {
-    KinittingScene* layer = KinittingScene::create(config);
-    if (!layer) return nullptr;
-    Scene* s = Scene::create();
-    s->addChild(layer);
-    return s;
-}
+Scene* KinittingScene::scene(const std::string& config) { return kids::sceneWith(create(config)); }
 
-KinittingScene* KinittingScene::create(const std::string& config) {
-    auto* layer = new KinittingScene(config);
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
-}
+KinittingScene* KinittingScene::create(const std::string& config) { return kids::createAndInit<KinittingScene>(config); }
 
 KinittingScene::KinittingScene(const std::string& config)
     : TWPopLayer(config.c_str(), false, 0), m_configPath(config) {

@@ -18,6 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "kids/KSButton.h"
+#include "kids/KSCreate.h"
 #include "kids/KSMenu.h"
 #include "kids/KSSprite.h"
 #include "kids/KSVisibleRect.h"
@@ -60,23 +61,9 @@ ActionInterval* bounce() {
 
 // --- construction ----------------------------------------------------------------------------
 
-Scene* LeisureScene::scene(const std::string& config) {
-    LeisureScene* layer = LeisureScene::create(config.c_str());
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* LeisureScene::scene(const std::string& config) { return kids::sceneWith(create(config.c_str())); }
 
-LeisureScene* LeisureScene::create(const char* config) {
-    auto* layer = new LeisureScene(config);
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
-}
+LeisureScene* LeisureScene::create(const char* config) { return kids::createAndInit<LeisureScene>(config); }
 
 LeisureScene::LeisureScene(const char* config)
     : TWPopLayer(config, false, 0), m_configPath(config ? config : "") {

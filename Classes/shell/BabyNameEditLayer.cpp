@@ -4,6 +4,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Sprite.h"
 #include "kids/KSButton.h"
+#include "kids/KSCreate.h"
 #include "kids/KSMenu.h"
 #include "kids/KSVisibleRect.h"
 #include "kids/Singleton.h"
@@ -19,15 +20,7 @@ SoundPlayer* sound() { return Singleton<SoundPlayer>::getInstance(); }
 BabyNameEditLayer::BabyNameEditLayer() : kids::KSPopLayer(true) {}
 BabyNameEditLayer::~BabyNameEditLayer() = default;
 
-BabyNameEditLayer* BabyNameEditLayer::create() {
-    auto* layer = new BabyNameEditLayer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+BabyNameEditLayer* BabyNameEditLayer::create() { return kids::createAndInit<BabyNameEditLayer>(); }
 
 bool BabyNameEditLayer::init() {
     if (!initWithColor(Color4B(0, 0, 0, 120))) return false;

@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "kids/KSButton.h"
+#include "kids/KSCreate.h"
 #include "kids/KSMenu.h"
 #include "kids/KSVisibleRect.h"
 #include "kids/Singleton.h"
@@ -64,15 +65,7 @@ Scene* HomeScene::scene(const std::string& name) {
     return s;
 }
 
-HomeScene* HomeScene::create(const std::string& name) {
-    auto* layer = new HomeScene(name.c_str());
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+HomeScene* HomeScene::create(const std::string& name) { return kids::createAndInit<HomeScene>(name.c_str()); }
 
 bool HomeScene::init() {
     BannerAds::setVisible(false);

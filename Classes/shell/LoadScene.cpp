@@ -16,6 +16,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "kids/KSCreate.h"
 #include "kids/KSVisibleRect.h"
 #include "shell/GameArmature.h"
 
@@ -35,15 +36,7 @@ Scene* LoadScene::scene(const char* name, kAdsType kind, int mode) {
     return s;
 }
 
-LoadScene* LoadScene::create(const char* name, kAdsType kind, int mode) {
-    auto* layer = new LoadScene(name, kind, mode);
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
+LoadScene* LoadScene::create(const char* name, kAdsType kind, int mode) { return kids::createAndInit<LoadScene>(name, kind, mode); }
 
 bool LoadScene::goTo(const char* name, kAdsType kind) {
     if (!name) {

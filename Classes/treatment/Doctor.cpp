@@ -22,6 +22,7 @@
 #include "engine/widgets/ScrollView.h"
 #include "engine/widgets/WidgetWindow.h"
 #include "kids/KSButton.h"
+#include "kids/KSCreate.h"
 #include "kids/KSMenu.h"
 #include "kids/KSRectSprite.h"
 #include "kids/KSSprite.h"
@@ -90,23 +91,12 @@ kids::KSButton* makeButton(const char* picture, int code, Doctor* target) {
 // --- construction ----------------------------------------------------------------------------
 
 Scene* Doctor::scene(const std::string& configFile) {
-    Doctor* layer = Doctor::create(configFile.c_str());
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->setTag(kSceneTag);
-    scene->addChild(layer);
+    Scene* scene = kids::sceneWith(create(configFile.c_str()));
+    if (scene) scene->setTag(kSceneTag);
     return scene;
 }
 
-Doctor* Doctor::create(const char* configFile) {
-    auto* layer = new Doctor(configFile);
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
-}
+Doctor* Doctor::create(const char* configFile) { return kids::createAndInit<Doctor>(configFile); }
 
 Doctor::Doctor(const char* configFile) : TWPopLayer(configFile, false, 0), m_configFile(configFile ? configFile : "") {
     UserDefaults::instance().setBoolForKey("appOut", false);
