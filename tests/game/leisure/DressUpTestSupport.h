@@ -17,34 +17,25 @@
 #include "services/AdsHelper.h"
 #include "shell/LoadScene.h"
 #include "support/GameScreen.h"
+#include "support/SceneTest.h"
 #include "support/Harness.h"
 
 namespace dressuptest {
 
 // The dress-up scene and the show on the demo pack, sound on, nothing chosen yet.
-class DressUpFixture : public ::testing::Test {
+class DressUpFixture : public mbtest::SceneTest {
 protected:
     void SetUp() override {
         engine::AdsManager::getInstance()->setBackend(&ads);
         AdsHelper::shareAdsHelper()->resetForTests();
-        SoundPlayer* sound = Singleton<SoundPlayer>::getInstance();
-        if (!sound->m_audioOn) sound->switchAudio();
-        mbtest::fitGameScreen();
+        SceneTest::SetUp();
         outfit::forget();
     }
     void TearDown() override {
-        engine::Director::instance().reset();
+        SceneTest::TearDown();
         engine::AdsManager::getInstance()->setBackend(nullptr);
         engine::ArmatureDataManager::instance().removeAll();
         outfit::forget();
-    }
-
-    int effects(const std::string& path) { return h.audio().countStartingWith("effect play " + path + " "); }
-
-    // The middle of a node in world coordinates.
-    static engine::Vec2 centre(engine::Node* node) {
-        const engine::Size& s = node->getContentSize();
-        return node->convertToWorldSpace(engine::Vec2(s.width * 0.5f, s.height * 0.5f));
     }
 
     // The pictures among the direct children of `layer`, but `except`.
@@ -71,7 +62,6 @@ protected:
     }
 
     engine::ScriptedAdsBackend ads;
-    mbtest::Harness h;
 };
 
 } // namespace dressuptest

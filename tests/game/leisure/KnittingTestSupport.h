@@ -19,6 +19,7 @@
 #include "leisure/KinittingScene.h"
 #include "leisure/ListTableViewNode.h"
 #include "support/GameScreen.h"
+#include "support/SceneTest.h"
 #include "support/Harness.h"
 
 namespace knittest {
@@ -26,20 +27,9 @@ namespace knittest {
 constexpr const char* kConfig = "Image/MainGame/bg03_2/knitwear/kinitting.plist";
 constexpr const char* kLoop = "effect play Sound/knit_01.mp3 loop=1";
 
-class KnittingScene : public ::testing::Test {
+class KnittingScene : public mbtest::SceneTest {
 protected:
-    explicit KnittingScene(engine::Size frame = engine::Size(768, 1024)) : h(options(frame)) {}
-    static mbtest::Harness::Options options(engine::Size frame) {
-        mbtest::Harness::Options o;
-        o.frame = frame;
-        return o;
-    }
-    void SetUp() override {
-        SoundPlayer* sound = Singleton<SoundPlayer>::getInstance();
-        if (!sound->m_audioOn) sound->switchAudio();
-        mbtest::fitGameScreen();
-    }
-    void TearDown() override { engine::Director::instance().reset(); }
+    explicit KnittingScene(engine::Size frame = engine::Size(768, 1024)) : SceneTest(frame) {}
 
     KinittingScene* open(const char* config = kConfig) {
         engine::Scene* s = KinittingScene::scene(config);
@@ -55,10 +45,6 @@ protected:
         return knit;
     }
 
-    static engine::Vec2 centre(engine::Node* node) {
-        const engine::Size& s = node->getContentSize();
-        return node->convertToWorldSpace(engine::Vec2(s.width * 0.5f, s.height * 0.5f));
-    }
     engine::Vec2 offset() const { return kids::KSVisibleRect::getDesignOffset(); }
     // The middle of the knitting area, on the screen.
     engine::Vec2 area() const {
@@ -105,9 +91,7 @@ protected:
             if (p == "Sound/knit_01.mp3") return true;
         return false;
     }
-    int effects(const std::string& path) { return h.audio().countStartingWith("effect play " + path + " "); }
 
-    mbtest::Harness h;
     KinittingScene* knit = nullptr;
     double m_angle = 0;
 };

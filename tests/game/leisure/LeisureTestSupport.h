@@ -19,6 +19,7 @@
 #include "leisure/LeisureScene.h"
 #include "services/AdsHelper.h"
 #include "support/GameScreen.h"
+#include "support/SceneTest.h"
 #include "support/Harness.h"
 #include "treatment/Role.h"
 
@@ -26,32 +27,20 @@ namespace leisuretest {
 
 constexpr const char* kRoomConfig = "Character/LeiSureRole.plist";
 
-class LeisureRoom : public ::testing::Test {
+class LeisureRoom : public mbtest::SceneTest {
 protected:
-    explicit LeisureRoom(engine::Size frame = engine::Size(768, 1024)) : h(options(frame)) {}
-
-    static mbtest::Harness::Options options(engine::Size frame) {
-        mbtest::Harness::Options o;
-        o.frame = frame;
-        return o;
-    }
+    explicit LeisureRoom(engine::Size frame = engine::Size(768, 1024)) : SceneTest(frame) {}
 
     void SetUp() override {
         engine::AdsManager::getInstance()->setBackend(&ads);
         AdsHelper::shareAdsHelper()->resetForTests();
-        setSound(true);
-        mbtest::fitGameScreen();
+        SceneTest::SetUp();
     }
     void TearDown() override {
-        engine::Director::instance().reset();
+        SceneTest::TearDown();
         engine::AdsManager::getInstance()->setBackend(nullptr);
         engine::ArmatureDataManager::instance().removeAll();
         setSound(true);
-    }
-
-    static void setSound(bool on) {
-        SoundPlayer* sound = Singleton<SoundPlayer>::getInstance();
-        if (sound->m_audioOn != on) sound->switchAudio();
     }
 
     // Builds and runs the room; the first bounce has started.
@@ -63,10 +52,6 @@ protected:
         return room;
     }
 
-    static engine::Vec2 centre(engine::Node* node) {
-        const engine::Size& s = node->getContentSize();
-        return node->convertToWorldSpace(engine::Vec2(s.width * 0.5f, s.height * 0.5f));
-    }
     kids::KSSprite* item(int i) const { return room->m_items[static_cast<std::size_t>(i)]; }
     kids::KSSprite* food(int k) const { return room->m_foods[static_cast<std::size_t>(k)]; }
     engine::Vec2 mouth() const { return engine::Vec2(room->m_mouthRect.midX(), room->m_mouthRect.midY()); }
@@ -114,14 +99,12 @@ protected:
                    ? room->m_role->m_armature->getAnimation()->getCurrentMovementID()
                    : "";
     }
-    int effects(const std::string& path) { return h.audio().countStartingWith("effect play " + path + " "); }
     int sceneTag() const {
         engine::Scene* s = engine::Director::instance().getRunningScene();
         return s ? s->getTag() : -1;
     }
 
     engine::ScriptedAdsBackend ads;
-    mbtest::Harness h;
     LeisureScene* room = nullptr;
 };
 

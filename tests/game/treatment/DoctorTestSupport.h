@@ -25,6 +25,7 @@
 #include "kids/SoundPlayer.h"
 #include "services/AdsHelper.h"
 #include "support/GameScreen.h"
+#include "support/SceneTest.h"
 #include "support/Harness.h"
 #include "treatment/Doctor.h"
 #include "treatment/ToolsSets.h"
@@ -156,20 +157,18 @@ constexpr const char* kBath = "Character/baby1_doc.plist";
 constexpr const char* kCare = "Character/baby11_doc.plist";
 
 // Runs treatment scenes on the demo pack with the stand-in tools.
-class TreatmentScene : public ::testing::Test {
+class TreatmentScene : public mbtest::SceneTest {
 protected:
     void SetUp() override {
         engine::AdsManager::getInstance()->setBackend(&ads);
         AdsHelper::shareAdsHelper()->resetForTests();
-        SoundPlayer* sound = Singleton<SoundPlayer>::getInstance();
-        if (!sound->m_audioOn) sound->switchAudio();
-        mbtest::fitGameScreen();
+        SceneTest::SetUp();
         Doctor::s_toolLookup = &fakeTools;
         FakeTool::journal().clear();
         FakeTool::setUps().clear();
     }
     void TearDown() override {
-        engine::Director::instance().reset();
+        SceneTest::TearDown();
         Doctor::s_toolLookup = nullptr;
         engine::AdsManager::getInstance()->setBackend(nullptr);
         engine::ArmatureDataManager::instance().removeAll();
@@ -198,10 +197,6 @@ protected:
         return doctor;
     }
 
-    static engine::Vec2 centre(engine::Node* node) {
-        const engine::Size& s = node->getContentSize();
-        return node->convertToWorldSpace(engine::Vec2(s.width * 0.5f, s.height * 0.5f));
-    }
     engine::Vec2 icon(int i) const { return centre(doctor->m_iconSprites[static_cast<std::size_t>(i)]); }
     kids::KSRectSprite* toolSprite(int i) const { return doctor->m_toolSprites[static_cast<std::size_t>(i)]; }
     // The middle of response rectangle k of tool i, in world coordinates.
@@ -237,10 +232,8 @@ protected:
         for (const std::string& c : FakeTool::journal()) n += (c == call);
         return n;
     }
-    int effects(const std::string& path) { return h.audio().countStartingWith("effect play " + path + " "); }
 
     engine::ScriptedAdsBackend ads;
-    mbtest::Harness h;
     Doctor* doctor = nullptr;
 };
 
