@@ -180,14 +180,9 @@ void DressUpShow::btnCallback(Ref* sender) {
         sound()->playEffectWithName("Sound/button_common.mp3");
         changeToPrevScene();
         break;
-    case kMusic: {
-        sound()->playEffectWithName("Sound/button_common.mp3");
-        const bool on = sound()->switchAudio();
-        if (m_musicButton)
-            if (auto* picture = dynamic_cast<Sprite*>(m_musicButton->getNormalImage()))
-                picture->setTexture(std::string(on ? kMusicOn : kMusicOff));
+    case kMusic:
+        switchSound(kMusicOn, kMusicOff);
         break;
-    }
     default:
         break;
     }

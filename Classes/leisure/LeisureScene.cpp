@@ -227,13 +227,9 @@ void LeisureScene::backCallback(Ref* sender) {
     case kSetting:
         m_dropDown.toggle();   // plays the roll
         break;
-    case kSound: {
-        sound()->playEffectWithName("Sound/button_common.mp3");
-        const bool on = sound()->switchAudio();
-        if (auto* picture = dynamic_cast<Sprite*>(m_musicButton->getNormalImage()))
-            picture->setTexture(std::string(on ? kMusicOn : kMusicOff));
+    case kSound:
+        switchSound(kMusicOn, kMusicOff);
         break;
-    }
     case kMap:
         sound()->playEffectWithName("Sound/button_common.mp3");
         mapButtonWithIndex(6, 3);

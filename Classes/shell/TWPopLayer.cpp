@@ -208,6 +208,14 @@ void TWPopLayer::changeToPrevScene() {
     if (!openRow(m_SceneIndex, 2)) m_SceneIndex = from;
 }
 
+void TWPopLayer::switchSound(const char* onPicture, const char* offPicture) {
+    sound()->playEffectWithName("Sound/button_common.mp3");
+    const bool on = sound()->switchAudio();
+    if (m_musicButton)
+        if (auto* picture = dynamic_cast<Sprite*>(m_musicButton->getNormalImage()))
+            picture->setTexture(std::string(on ? onPicture : offPicture));
+}
+
 void TWPopLayer::onSpriteClickDown(kids::KSSprite* sprite, Touch*) {
     int tag = sprite->getTag();
     if (tag >= 0 && tag <= 4) {

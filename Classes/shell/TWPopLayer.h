@@ -59,6 +59,9 @@ public:
     void changeToPrevScene();
     void removeObject(engine::Node* node);
     void TWPopLayerEnd(engine::Node* node);
+    // The sound button of an activity's drop-down: its click, the sound switched
+    // over, and the button's picture showing the new state (the on or off picture).
+    void switchSound(const char* onPicture, const char* offPicture);
 
     // The table as this layer sees it.
     int getSceneIndex() const { return m_SceneIndex; }

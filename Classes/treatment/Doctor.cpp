@@ -734,14 +734,9 @@ void Doctor::btnCallback(Ref* sender) {
         sound()->playEffectWithName("Sound/button_common.mp3");
         if (const char* home = getHomeName()) LoadScene::goTo(home, kTypeChartboost);
         break;
-    case kMusic: {
-        sound()->playEffectWithName("Sound/button_common.mp3");
-        const bool on = sound()->switchAudio();
-        if (m_musicButton)
-            if (auto* picture = dynamic_cast<Sprite*>(m_musicButton->getNormalImage()))
-                picture->setTexture(std::string(on ? kMusicOn : kMusicOff));
+    case kMusic:
+        switchSound(kMusicOn, kMusicOff);
         break;
-    }
     case kNext:
         sound()->playEffectWithName("Sound/button_common.mp3");
         changeToNextScene();
