@@ -20,7 +20,34 @@ std::atomic<long> g_liveTextures{0};
 // A copy of `src` in RGBA32 (R, G, B, A bytes), or null.
 SDL_Surface* toRgba(SDL_Surface* src) {
     if (!src) return nullptr;
+    if (src->format->format == SDL_PIXELFORMAT_RGB24 && !SDL_HasColorKey(src)) {
+        // Pictures without alpha (most backgrounds): opaque RGBA, as SDL's conversion makes it, in one pass.
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, src->w, src->h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!out) return nullptr;
+        for (int y = 0; y < src->h; ++y) {
+            const uint8_t* from = static_cast<const uint8_t*>(src->pixels) + size_t(y) * size_t(src->pitch);
+            uint8_t* to = static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch);
+            for (int x = 0; x < src->w; ++x, from += 3, to += 4) {
+                to[0] = from[0];
+                to[1] = from[1];
+                to[2] = from[2];
+                to[3] = 255;
+            }
+        }
+        return out;
+    }
     return SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+}
+
+// The decoded picture as the texture's own RGBA surface: taken as it is when the decoder made
+// it in that format already (pictures with alpha), else converted.
+SDL_Surface* adoptAsRgba(SDL_Surface* decoded) {
+    if (decoded->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_HasColorKey(decoded) &&
+        !(decoded->flags & SDL_PREALLOC))
+        return decoded;
+    SDL_Surface* rgba = toRgba(decoded);
+    SDL_FreeSurface(decoded);
+    return rgba;
 }
 } // namespace
 
@@ -83,8 +110,7 @@ Texture* Texture::createWithImageData(const std::vector<unsigned char>& bytes, c
     if (!rw) return nullptr;
     SDL_Surface* decoded = IMG_Load_RW(rw, 1);
     if (!decoded) return nullptr;
-    SDL_Surface* rgba = toRgba(decoded);
-    SDL_FreeSurface(decoded);
+    SDL_Surface* rgba = adoptAsRgba(decoded);
     if (!rgba) return nullptr;
     auto* t = new Texture();
     t->initWithSurface(rgba, path);

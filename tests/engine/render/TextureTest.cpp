@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
 #include "engine/director/Transition.h"
@@ -165,4 +172,41 @@ TEST_F(TextureCacheTest, ASceneChangeDropsThePicturesNothingHoldsAnyLonger) {
     h.step();
     EXPECT_EQ(cache.textureForKey("quadrants.png"), nullptr) << "a plain replacement drops them too";
     EXPECT_NE(cache.textureForKey("generated"), nullptr);
+}
+
+// Pictures with and without alpha decode to the same RGBA values SDL's own conversion of the
+// decoded picture gives (the texture takes a picture with alpha as decoded, and widens one
+// without alpha itself).
+TEST(TextureDecode, PicturesWithAndWithoutAlphaGiveSdlsConversion) {
+    const char* const pictures[] = {
+        MB_RESOURCES_DIR "/Image/Bg/LoadScene_ios.png",   // RGB, no alpha
+        MB_RESOURCES_DIR "/moregames/close.png",          // RGBA
+        MB_FIXTURES_DIR "/render/quadrants.png",
+    };
+    for (const char* path : pictures) {
+        SCOPED_TRACE(path);
+        SDL_Surface* decoded = IMG_Load(path);
+        ASSERT_NE(decoded, nullptr);
+        SDL_Surface* expected = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(decoded);
+        ASSERT_NE(expected, nullptr);
+        FILE* f = std::fopen(path, "rb");
+        ASSERT_NE(f, nullptr);
+        std::vector<unsigned char> bytes;
+        for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<unsigned char>(c));
+        std::fclose(f);
+        RefPtr<Texture> t = Texture::createWithImageData(bytes, path);
+        ASSERT_NE(t.get(), nullptr);
+        SDL_Surface* got = t->surface();
+        ASSERT_EQ(got->format->format, Uint32(SDL_PIXELFORMAT_RGBA32));
+        ASSERT_EQ(got->w, expected->w);
+        ASSERT_EQ(got->h, expected->h);
+        long differing = 0;
+        for (int y = 0; y < got->h; ++y)
+            differing += std::memcmp(static_cast<const uint8_t*>(got->pixels) + size_t(y) * got->pitch,
+                                     static_cast<const uint8_t*>(expected->pixels) + size_t(y) * expected->pitch,
+                                     size_t(got->w) * 4) != 0;
+        EXPECT_EQ(differing, 0) << "rows differing";
+        SDL_FreeSurface(expected);
+    }
 }

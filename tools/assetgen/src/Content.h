@@ -30,7 +30,7 @@ void makeContactSheet(const Pack& pack, const std::string& path);
 CanvasPtr labelledCard(int w, int h, const std::string& text, const Rgba& base);
 
 // A full-screen backdrop size: covers 3:4 and taller or wider screens once centred.
-constexpr int kBgW = 1024;
+constexpr int kBgW = 1040;   // a little past both sides of a square screen (1024 across)
 constexpr int kBgH = 1700;   // covers 768 x 1664, the design units of a 9:19.5 phone
 
 }  // namespace ag
