@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "engine/platform/Application.h"
 
@@ -7,3 +8,5 @@
 std::unique_ptr<engine::Application> makeApplication();
 // A scene that shows the engine's nodes at work (the program's --sample option).
 std::unique_ptr<engine::Application> makeSampleApplication();
+// The pack checker (the program's --check-pack option): the exit status.
+int runPackCheck(const std::string& dir);

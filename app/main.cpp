@@ -12,6 +12,8 @@
 
 #include "AppFactory.h"
 #include "Monkey.h"
+#include "devtools/DevTools.h"
+#include "devtools/Inspector.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/recording/RecordingAudioBackend.h"
 #include "engine/base/Clock.h"
@@ -43,6 +45,7 @@ void logStartup() {
 struct Options {
     bool headless = false;
     bool sample = false;
+    bool checkPack = false;
     std::string script;
     int width = 768, height = 1024;
     long frames = -1;   // window: stop after this many frames (-1: when closed)
@@ -57,7 +60,8 @@ void usage() {
                  "usage: mommybaby [--headless --script FILE] [--frame WxH] [--log PATH]\n"
                  "                 [--audio-log PATH] [--writable DIR] [--record PATH] [--assets DIR] [--sample]\n"
                  "                 [--frames N]   (window: quit after N frames)\n"
-                 "       mommybaby --headless --monkey SEED [--events N] [--frame WxH] ...\n");
+                 "       mommybaby --headless --monkey SEED [--events N] [--frame WxH] ...\n"
+                 "       mommybaby --check-pack [DIR]\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -70,6 +74,10 @@ bool parse(int argc, char** argv, Options& o) {
         };
         if (a == "--headless") o.headless = true;
         else if (a == "--sample") o.sample = true;
+        else if (a == "--check-pack") {
+            o.checkPack = true;
+            if (i + 1 < argc && argv[i + 1][0] != '-') o.assets = argv[++i];
+        }
         else if (a == "--script") { if (!value(o.script)) return false; }
         else if (a == "--log") { if (!value(o.logPath)) return false; }
         else if (a == "--audio-log") { if (!value(o.audioLogPath)) return false; }
@@ -198,6 +206,7 @@ int runHeadless(const Options& o) {
 
     engine::ScriptRunner runner;
     runner.setRenderer(renderer.get());
+    devtools::addScriptCommands(runner);
     int failed = runner.runFile(o.script);
     engine::UserDefaults::instance().flush();
     director.reset();
@@ -274,6 +283,7 @@ int runWindow(const Options& o) {
                 }
                 break;
             case SDL_MOUSEMOTION:
+                if (!mouseDown) touches.hover(toEngine(e.motion.x, e.motion.y));  // the inspector's pointer
                 if (mouseDown) {
                     engine::Vec2 p = toEngine(e.motion.x, e.motion.y);
                     recorder.touch("move", 0, p);
@@ -299,6 +309,12 @@ int runWindow(const Options& o) {
                     recorder.line("key return");
                 } else if (e.key.keysym.sym == SDLK_BACKSPACE && engine::TextField::handleKey(engine::TextFieldKey::Backspace)) {
                     recorder.line("key backspace");
+                } else if (e.key.keysym.sym == SDLK_F1) {
+                    devtools::toggleInspector();
+                    recorder.line(devtools::Inspector::instance().isEnabled() ? "inspect on" : "inspect off");
+                } else if (e.key.keysym.sym == SDLK_F5) {
+                    recorder.line("reload");
+                    devtools::reload();
                 } else if (e.key.keysym.sym == SDLK_F9) {
                     recorder.line("background");
                     app->applicationDidEnterBackground();
@@ -347,6 +363,7 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
+    if (o.checkPack) return runPackCheck(o.assets.empty() ? defaultAssets() : o.assets);
     engine::FileUtils::instance().setAssetRoot(o.assets.empty() ? defaultAssets() : o.assets);
     if (!o.writable.empty()) engine::FileUtils::instance().setWritableDir(o.writable);
     return o.headless ? runHeadless(o) : runWindow(o);

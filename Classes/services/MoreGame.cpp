@@ -15,6 +15,7 @@
 #include "engine/scene/Sprite.h"
 #include "services/MoreGameContentView.h"
 #include "services/MoregameEntry.h"
+#include "services/ParentalGate.h"
 #include "services/Utils.h"
 
 using namespace engine;
@@ -390,7 +391,11 @@ void MoreGame::click(Touch* touch) {
         const float s = button->getScale();
         RefPtr<MoregameEntry> entry = e;
         button->runAction(Sequence::create({ScaleTo::create(0.1f, s * 1.2f), ScaleTo::create(0.1f, s),
-                                            CallFunc::create([entry] { entry->OnClick(); })}));
+                                            CallFunc::create([this, entry] {
+                                                // The store opens and the click is reported only past the grown-ups' gate.
+                                                ParentalGate::guard(m_parent, "the store of \"" + entry->name() + "\"",
+                                                                    [entry] { entry->OnClick(); });
+                                            })}));
         return;
     }
 }

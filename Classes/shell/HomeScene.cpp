@@ -15,6 +15,7 @@
 #include "kids/Singleton.h"
 #include "kids/SoundPlayer.h"
 #include "services/MoreGame.h"
+#include "services/ParentalGate.h"
 #include "services/Utils.h"
 
 using namespace engine;
@@ -235,7 +236,7 @@ void HomeScene::btnOpenURL(Ref* sender) {
             Utils::sharedUtils()->messageBox("Privacy Policy", "No privacy-policy address is set on this device.",
                                              "OK", 0);
         } else {
-            Utils::sharedUtils()->openURL(url);
+            ParentalGate::guard(this, "the privacy-policy page", [url] { Utils::sharedUtils()->openURL(url); });
         }
     } else if (button->getUserCode() == kConfirmCancel) {
         log("tag == MENU_TYPE_7\n\n\n\n");

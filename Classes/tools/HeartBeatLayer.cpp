@@ -22,7 +22,10 @@ bool HeartBeatLayer::init() {
 
 void HeartBeatLayer::limitHeight() {
     kids::KSRectSprite* sprite = m_doctor ? m_doctor->m_usingSprite : nullptr;
-    if (sprite && sprite->getPositionY() >= kMaxY) sprite->setPosition(sprite->getPositionX(), kMaxY);
+    // The limit stands in the centred design area, where the patient and the target are:
+    // on a tall screen both are higher up by the design offset.
+    const float maxY = kMaxY + kids::KSVisibleRect::getDesignOffset().y;
+    if (sprite && sprite->getPositionY() >= maxY) sprite->setPosition(sprite->getPositionX(), maxY);
 }
 
 void HeartBeatLayer::touchDown(Doctor* doctor, kids::KSSprite* sprite, Touch* touch) {

@@ -80,6 +80,7 @@ void Director::reset() {
     m_touchDispatcher.removeAllDelegates();
     m_touchDispatcher.setEnabled(true);
     m_keypadDispatcher = KeypadDispatcher();
+    m_overlay = nullptr;
     m_animating = true;
     m_ending = false;
     m_frames = 0;
@@ -159,6 +160,7 @@ void Director::drawScene() {
     if (!m_renderer) return;
     m_renderer->beginFrame(m_clearColor);
     if (m_running) m_running->visit(*m_renderer, AffineTransform::identity());
+    if (m_overlay) m_overlay(*m_renderer);
     m_renderer->endFrame();
 }
 

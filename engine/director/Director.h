@@ -76,6 +76,9 @@ public:
     void setClearColor(Color4B color) { m_clearColor = color; }
     // Draws the running scene now (also done by mainLoop).
     void drawScene();
+    // Drawn over the running scene at the end of each drawn frame, outside the scene (it is no
+    // node of it, takes no touches and is not updated): developer tools such as an inspector.
+    void setOverlay(std::function<void(Renderer&)> overlay) { m_overlay = std::move(overlay); }
 
     void purgeCachedData();
 
@@ -107,6 +110,7 @@ private:
     Renderer* m_renderer = nullptr;
     Color4B m_clearColor{0, 0, 0, 255};
     std::function<void()> m_purgeHook;
+    std::function<void(Renderer&)> m_overlay;
 
     Scheduler m_scheduler;
     ActionManager m_actionManager;

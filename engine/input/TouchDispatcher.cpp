@@ -131,11 +131,16 @@ void KeypadDispatcher::addDelegate(KeypadDelegate* delegate) {
 }
 
 void KeypadDispatcher::removeDelegate(KeypadDelegate* delegate) {
+    if (m_modal == delegate) m_modal = nullptr;
     m_delegates.erase(std::remove(m_delegates.begin(), m_delegates.end(), delegate), m_delegates.end());
     m_snapshot.erase(std::remove(m_snapshot.begin(), m_snapshot.end(), delegate), m_snapshot.end());
 }
 
 void KeypadDispatcher::dispatchBack() {
+    if (m_modal) {
+        m_modal->keyBackClicked();
+        return;
+    }
     m_snapshot = m_delegates;
     while (!m_snapshot.empty()) {
         KeypadDelegate* d = m_snapshot.front();

@@ -55,6 +55,8 @@ public:
     void touchesCancelled(const std::vector<Touch*>& touches);
 
     std::size_t handlerCount() const { return m_handlers.size(); }
+    // The registered handlers in the order a touch is offered to them.
+    const std::vector<TouchHandler*>& handlers() const { return m_handlers; }
 
 private:
     enum class Phase { Began, Moved, Ended, Cancelled };
@@ -81,12 +83,17 @@ class KeypadDispatcher {
 public:
     void addDelegate(KeypadDelegate* delegate);
     void removeDelegate(KeypadDelegate* delegate);
-    // Every registered delegate hears the key, in the order they registered.
+    // Every registered delegate hears the key, in the order they registered; while a modal
+    // delegate is set, it alone hears the back key.
     void dispatchBack();
     void dispatchMenu();
     std::size_t delegateCount() const { return m_delegates.size(); }
+    // A pop-up that takes the back key for itself while it is open; null gives it back.
+    void setModal(KeypadDelegate* delegate) { m_modal = delegate; }
+    KeypadDelegate* modal() const { return m_modal; }
 
 private:
+    KeypadDelegate* m_modal = nullptr;
     std::vector<KeypadDelegate*> m_delegates;
     std::vector<KeypadDelegate*> m_snapshot;
 };

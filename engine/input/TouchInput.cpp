@@ -15,6 +15,7 @@ Touch* TouchInput::touch(int id) const {
 }
 
 void TouchInput::down(int id, Vec2 location) {
+    hover(location);
     if (isDown(id)) up(id, location);   // a lost up: finish the old touch first
     RefPtr<Touch> t(new Touch(id, location));
     t->release();   // the RefPtr holds the only reference
@@ -23,6 +24,7 @@ void TouchInput::down(int id, Vec2 location) {
 }
 
 void TouchInput::move(int id, Vec2 location) {
+    hover(location);
     Touch* t = touch(id);
     if (!t) return;
     t->moveTo(location);
@@ -30,6 +32,7 @@ void TouchInput::move(int id, Vec2 location) {
 }
 
 void TouchInput::up(int id, Vec2 location) {
+    hover(location);
     auto it = m_touches.find(id);
     if (it == m_touches.end()) return;
     RefPtr<Touch> t = it->second;

@@ -17,6 +17,9 @@ public:
     virtual void showMessageBox(const std::string& title, const std::string& message, const std::string& button) = 0;
     // The maker's privacy-policy page, a setting of the host; empty when none is set.
     virtual std::string privacyPolicyUrl() { return std::string(); }
+    // Whether a grown-up's gate stands before every address that leaves the game (setting
+    // "ParentalGate"); a host that does nothing has none.
+    virtual bool parentalGate() { return false; }
 
     // The current host (never null: a host that does nothing until one is set).
     static HostServices& current();

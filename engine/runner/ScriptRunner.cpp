@@ -157,6 +157,8 @@ bool ScriptRunner::runLine(const std::string& raw, int lineNumber) {
         std::string path = rest();
         if (path.empty()) return bad("expected: dump PATH");
         if (!writeSceneDump(Director::instance().getRunningScene(), path)) return bad("dump failed");
+    } else if (auto extra = m_commands.find(cmd); extra != m_commands.end()) {
+        if (!extra->second(rest())) return bad("bad arguments");
     } else {
         return bad("unknown command");
     }

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,8 +35,14 @@ public:
     void stepFrames(int frames);
     void waitSeconds(double seconds);
 
+    // A command of the program's own (developer tools): `name ARGS...`, the handler gets the
+    // rest of the line and returns false (with its own log line) when the line is wrong.
+    using Command = std::function<bool(const std::string& args)>;
+    void addCommand(const std::string& name, Command command) { m_commands[name] = std::move(command); }
+
 private:
     Renderer* m_renderer = nullptr;
+    std::map<std::string, Command> m_commands;
 };
 
 // Writes the player's touches in the window as a script that replays the session.

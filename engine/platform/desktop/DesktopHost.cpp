@@ -29,6 +29,14 @@ std::string DesktopHost::moreGamesUrl() { return setting("MoreGamesURL", "MB_MOR
 
 std::string DesktopHost::privacyPolicyUrl() { return setting("PrivacyPolicyURL", "MB_PRIVACY_URL"); }
 
+bool DesktopHost::parentalGate() {
+    if (const char* env = std::getenv("MB_PARENTAL_GATE")) return std::string(env) != "0";
+    const std::string path = FileUtils::instance().writableDir() + kSettingsFile;
+    if (!FileUtils::instance().exists(path)) return true;
+    const Value v = Plist::readFile(path).asDict().get("ParentalGate");
+    return v.isBool() ? v.asBool() : true;
+}
+
 bool DesktopHost::isOpenableUrl(const std::string& url) {
     std::string lower;
     for (char c : url.substr(0, 8)) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -27,6 +27,9 @@ public:
     void showMessageBox(const std::string& title, const std::string& message, const std::string& button) override;
 
     std::string privacyPolicyUrl() override;
+    // "ParentalGate" (a boolean) of the settings file, MB_PARENTAL_GATE (0 or 1) over it; on
+    // when neither says.
+    bool parentalGate() override;
 
     // True for an address this host is willing to open.
     static bool isOpenableUrl(const std::string& url);

@@ -15,9 +15,13 @@ public:
     std::string moreGamesUrl() override;
     void openUrl(const std::string& url) override;
     void showMessageBox(const std::string& title, const std::string& message, const std::string& button) override;
+    // The phone keeps the grown-up's gate on.
+    bool parentalGate() override { return m_parentalGate; }
+    void setParentalGate(bool on) { m_parentalGate = on; }
 
 private:
     const char* m_class;
+    bool m_parentalGate = true;
 };
 
 } // namespace engine

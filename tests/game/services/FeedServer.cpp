@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <iterator>
 
 #include "support/Harness.h"
@@ -31,6 +33,9 @@ FeedServer::FeedServer() : m_server(std::make_unique<httplib::Server>()) {
     });
     m_port = m_server->bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // A stop() that comes before the listening loop has started is lost and the loop then runs
+    // for ever: the server only counts as started once it is listening.
+    for (int i = 0; i < 5000 && !m_server->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     m_resetFd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};

@@ -30,6 +30,7 @@
 #include "shell/HomeScene.h"
 #include "shell/TWPopLayer.h"
 #include "services/MoreGame.h"
+#include "services/ParentalGate.h"
 #include "services/MoreGameContentView.h"
 #include "services/MoregameEntry.h"
 #include "services/Utils.h"
@@ -46,8 +47,10 @@ class FakeHost : public HostServices {
 public:
     std::string feed;
     std::vector<std::string> opened, boxes;
+    bool gate = false;   // the grown-ups' gate
     std::string moreGamesUrl() override { return feed; }
     void openUrl(const std::string& url) override { opened.push_back(url); }
+    bool parentalGate() override { return gate; }
     void showMessageBox(const std::string& title, const std::string& message, const std::string& button) override {
         boxes.push_back(title + "|" + message + "|" + button);
     }
@@ -384,6 +387,39 @@ TEST_F(MoreGames, GetItOpensTheStoreOnceAndReportsTheClick) {
     h.advance(0.3);
     EXPECT_EQ(host.opened.size(), 1u);
     EXPECT_EQ(server.count("/click/0"), 0);
+}
+
+// With the grown-ups' gate on, the store opens and the click is reported only once it is passed.
+TEST_F(MoreGames, GetItWaitsForTheGrownUpsGateBeforeTheStoreAndTheReport) {
+    host.gate = true;
+    const std::vector<App> list = apps(3);
+    MoreGame* mg = shownWith(list);
+    const Vec2 at = centre(mg->entries()[1]->button());
+    h.tap(at);
+    h.advance(0.25);
+    ParentalGate* gate = ParentalGate::current();
+    ASSERT_NE(gate, nullptr);
+    EXPECT_GT(gate->getZOrder(), mg->panel()->getZOrder());
+    EXPECT_TRUE(host.opened.empty());
+    h.step();
+    EXPECT_EQ(server.count("/click/1"), 0);
+    // A wrong number: the gate closes, the catalogue stays, nothing goes out.
+    h.tap(gate->choiceCentre((gate->rightChoice() + 1) % ParentalGate::kChoices));
+    h.advance(0.3);
+    EXPECT_EQ(ParentalGate::current(), nullptr);
+    EXPECT_TRUE(host.opened.empty());
+    EXPECT_EQ(server.count("/click/1"), 0);
+    EXPECT_NE(mg->panel()->getParent(), nullptr);
+    // Asked again and answered right: the store opens, the click is reported.
+    h.tap(at);
+    h.advance(0.25);
+    gate = ParentalGate::current();
+    ASSERT_NE(gate, nullptr);
+    h.tap(gate->choiceCentre(gate->rightChoice()));
+    EXPECT_EQ(host.opened, std::vector<std::string>{list[1].url});
+    h.step();
+    EXPECT_EQ(server.count("/click/1"), 1);
+    EXPECT_EQ(ParentalGate::current(), nullptr);
 }
 
 TEST_F(MoreGames, TwoFingersAndACancelledDragLeaveTheListWhole) {

@@ -15,6 +15,8 @@
 #include "kids/Singleton.h"
 #include "kids/SoundPlayer.h"
 #include "services/AdsHelper.h"
+#include "engine/director/Director.h"
+#include "services/ParentalGate.h"
 #include "shell/HomeScene.h"
 #include "shell/TWPopLayer.h"
 #include "support/GameScreen.h"
@@ -147,6 +149,7 @@ TEST_F(HomeSceneTest, PrivacyAsksFirstAndOpensTheAddressOnlyOnOk) {
     host.setLauncher([&](const std::vector<std::string>& argv) { opened.push_back(argv.back()); return true; });
     HostServices::setCurrent(&host);
     setenv("MB_PRIVACY_URL", "https://example.org/privacy", 1);
+    setenv("MB_PARENTAL_GATE", "0", 1);   // the grown-ups' gate switched off: OK opens at once
     h.advance(3.5);
     for (int code : {HomeScene::kConfirmCancel, HomeScene::kConfirmOk}) {
         h.tap(centreOf(home->privacyButton()));
@@ -166,6 +169,49 @@ TEST_F(HomeSceneTest, PrivacyAsksFirstAndOpensTheAddressOnlyOnOk) {
     EXPECT_EQ(h.log().count("tag == MENU_TYPE_7\n\n\n\n"), 1);
     EXPECT_EQ(h.log().count("tag == MENU_TYPE_6\n\n\n\n"), 1);
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/privacy"});
+    EXPECT_EQ(h.log().countContaining("parental gate"), 0);
+    unsetenv("MB_PARENTAL_GATE");
+    unsetenv("MB_PRIVACY_URL");
+    HostServices::setCurrent(nullptr);
+}
+
+// The desktop keeps the grown-ups' gate on by default: OK asks the question first; the back key
+// closes it without opening anything (and without ending the game), the right answer opens.
+TEST_F(HomeSceneTest, WithTheGateOnTheAddressWaitsForTheRightAnswer) {
+    DesktopHost host;
+    std::vector<std::string> opened;
+    host.setLauncher([&](const std::vector<std::string>& argv) { opened.push_back(argv.back()); return true; });
+    HostServices::setCurrent(&host);
+    setenv("MB_PRIVACY_URL", "https://example.org/privacy", 1);
+    unsetenv("MB_PARENTAL_GATE");
+    h.advance(3.5);
+    auto confirmOk = [&] {
+        h.tap(centreOf(home->privacyButton()));
+        Node* confirm = home->getChildByTag(HomeScene::kConfirmTag);
+        ASSERT_NE(confirm, nullptr);
+        kids::KSButton* ok = nullptr;
+        for (Node* n : confirm->getChildren())
+            if (auto* b = dynamic_cast<kids::KSButton*>(n); b && b->getUserCode() == HomeScene::kConfirmOk) ok = b;
+        ASSERT_NE(ok, nullptr);
+        h.tap(centreOf(ok));
+        h.step();
+    };
+    confirmOk();
+    ASSERT_NE(ParentalGate::current(), nullptr);
+    EXPECT_TRUE(opened.empty());
+    h.keyBack();
+    h.step();
+    EXPECT_EQ(ParentalGate::current(), nullptr);
+    EXPECT_FALSE(Director::instance().isEnding()) << "the back key reached the home screen too";
+    EXPECT_TRUE(opened.empty());
+    confirmOk();
+    ParentalGate* gate = ParentalGate::current();
+    ASSERT_NE(gate, nullptr);
+    h.tap(gate->choiceCentre(gate->rightChoice()));
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/privacy"});
+    EXPECT_EQ(ParentalGate::current(), nullptr);
+    // The home screen takes touches again.
+    EXPECT_TRUE(home->playButton()->isEnabled());
     unsetenv("MB_PRIVACY_URL");
     HostServices::setCurrent(nullptr);
 }

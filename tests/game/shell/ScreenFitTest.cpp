@@ -106,6 +106,19 @@ TEST_P(ScreenFit, TheHomeGardenFillsTheWholeScreen) {
             ++samples;
         }
     EXPECT_EQ(black, 0) << "of " << samples << " samples";
+    // No seam down either side above the bottom bar (whose flowers may touch an edge): the
+    // garden reaches past the edges, its outermost pixels look like the ones just inside.
+    const float px = screen.width / frame.width;   // one pixel in design units
+    int seams = 0, rows = 0;
+    for (float y = 200; y < screen.height; y += 13, ++rows)
+        for (float edge : {px * 0.5f, screen.width - px * 0.5f}) {
+            const float inside = edge < screen.width / 2 ? edge + 1.5f * px : edge - 1.5f * px;
+            const Color4B a = renderer->pixelAtPoint(Vec2(edge, y)), b = renderer->pixelAtPoint(Vec2(inside, y));
+            const bool seam = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 90;
+            seams += seam;
+        }
+    // A drawing's own outline may meet an edge here and there; a seam runs all the way down.
+    EXPECT_LT(seams, rows / 10) << "of " << 2 * rows << " edge samples";
     Director::instance().setRenderer(nullptr);
 }
 

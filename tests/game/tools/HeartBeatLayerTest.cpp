@@ -76,6 +76,24 @@ TEST_F(Stethoscope, IsHeldAtOrBelowFourHundredWhileDragged) {
     EXPECT_EQ(tool<HeartBeatLayer>(), nullptr) << "let go outside the target: cancelled";
 }
 
+// On a tall phone the mother and her target stand higher, in the centred design
+// area: the height limit stands in that area too, so the stethoscope still reaches her.
+TEST_F(Stethoscope, OnATallScreenItIsHeldInTheDesignAreaAndStillReachesTheBelly) {
+    engine::Director::instance().setFrameSize(engine::Size(540, 1170));   // design offset (0, 320)
+    ASSERT_NE(open(tooltest::kMotherCheckUp), nullptr);
+    const float limit = 400 + kids::KSVisibleRect::getDesignOffset().y;
+    ASSERT_GT(limit, 400);
+    pickUp(kKey);
+    kids::KSRectSprite* sprite = toolSprite();
+    moveFingerBy(Vec2(660 - finger.x, 0), 6);
+    moveFingerBy(Vec2(0, 1300 - finger.y), 8);
+    EXPECT_FLOAT_EQ(sprite->getPositionY(), limit);
+    moveFingerBy(Vec2(0, 300 - finger.y), 8);
+    ASSERT_TRUE(reachTarget(0, 30));
+    EXPECT_TRUE(tool<HeartBeatLayer>()->m_isUsed);
+    release();
+}
+
 // One use, from the drop to the check mark, in three set-ups: the pack's strip
 // (the scanner last: glide and heart), a strip with another last tool (no glide,
 // no heart) and a heart whose movement loops (no "complete", so no voice-over).

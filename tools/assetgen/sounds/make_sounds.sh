@@ -264,4 +264,11 @@ for i in $(seq 1 18); do
     say "Sound/Voice Over/zy$i.mp3" 65 "${praise[$((i - 1))]}"
 done
 
+# The grown-ups' gate before an address leaves the game: its question, for each pair it asks.
+for a in $(seq 3 9); do
+    for b in $(seq "$a" 9); do
+        say "Sound/voiceover/gate_${a}_${b}.mp3" 50 "For grown-ups: what is $a times $b?"
+    done
+done
+
 echo "make_sounds: wrote $count sounds under $out/Sound"

@@ -23,13 +23,14 @@ void makeParticles(Pack& pack);    // particle files and their textures
 void makeLeisure(Pack& pack);      // the leisure room's icons
 void makeKnitting(Pack& pack);     // the knitting corner: hands, yarn, mask, pieces, lists, configuration
 void makeDressUp(Pack& pack);      // the dress-up wardrobe: category bars, item lists, icons, pieces
+void makeGate(Pack& pack);         // the grown-ups' gate: its board and number tiles
 void makeContactSheet(const Pack& pack, const std::string& path);
 
 // A blank picture of w x h with a labelled card: the stand-in for a name that no drawer knows.
 CanvasPtr labelledCard(int w, int h, const std::string& text, const Rgba& base);
 
 // A full-screen backdrop size: covers 3:4 and taller or wider screens once centred.
-constexpr int kBgW = 1024;
+constexpr int kBgW = 1040;   // a little past both sides of a square screen (1024 across)
 constexpr int kBgH = 1700;   // covers 768 x 1664, the design units of a 9:19.5 phone
 
 }  // namespace ag

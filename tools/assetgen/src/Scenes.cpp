@@ -1,5 +1,5 @@
 // Backgrounds: the rooms of every scene, the home garden, the map and the loading cover. Drawn in
-// design units (y up); a full backdrop covers x -128..896, y -338..1362 around the 768 x 1024 area, so
+// design units (y up); a full backdrop covers x -136..904, y -338..1362 around the 768 x 1024 area, so
 // that it fills a square screen across and a tall phone from top to bottom.
 #include "Content.h"
 

@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
         ag::makeLeisure(pack);
         ag::makeKnitting(pack);
         ag::makeDressUp(pack);
+        ag::makeGate(pack);
         if (!demo.empty()) {
             ag::Pack catalogue(demo);
             ag::makeDemoCatalogue(catalogue);
