@@ -7,6 +7,7 @@
 #include "engine/data/FileUtils.h"
 #include "engine/data/Plist.h"
 #include "engine/director/Director.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
@@ -65,6 +66,7 @@ bool reloadRunningScene() {
     engine::ArmatureDataManager::instance().removeAll();
     engine::SpriteFrameCache::instance().removeSpriteFrames();
     engine::TextureCache::instance().removeAllTextures();
+    engine::ParticleSystem::forgetReadFiles();
     engine::Scene* fresh = factory(name);
     if (!fresh) {
         engine::log("reload: %s could not be made again; the scene stays", name.c_str());

@@ -17,6 +17,9 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture.h"
+#include "leisure/ListConfig.h"
+#include "leisure/ListTableViewNode.h"
+#include "leisure/ListTableViewNode1.h"
 
 namespace packcheck {
 
@@ -725,6 +728,38 @@ std::vector<Problem> mapProblems(const engine::LogCapture& log, const std::set<s
     return problems;
 }
 
+const std::vector<std::pair<std::string, const char*>> kListFolders = {
+    {"Image/MainGame/bg03_2/knitwear/knitwear_", "ListTableViewNode"},  // the knitting lists
+    {"Image/MainGame/bg03_5/DressUp_", "ListTableViewNode1"},          // the wardrobe's bars and item lists
+};
+
+std::vector<Problem> listProblems(const engine::LogCapture& log, const std::vector<std::string>& paths) {
+    std::vector<Problem> problems;
+    for (const auto& path : paths) {
+        if (!endsWith(path, ".plist")) continue;
+        const char* listClass = nullptr;
+        for (const auto& [prefix, name] : kListFolders)
+            if (path.compare(0, prefix.size(), prefix) == 0) listClass = name;
+        if (!listClass) continue;
+        // The list refuses to be built from a configuration it cannot use, with a log line that
+        // names the file and what is wrong.
+        const size_t mark = log.lines().size();
+        const bool built = std::string(listClass) == "ListTableViewNode"
+                               ? ListTableViewNode::create(nullptr, path.c_str(), 0, 0, 0) != nullptr
+                               : ListTableViewNode1::create(nullptr, path.c_str(), 0, 0, 0) != nullptr;
+        if (built) continue;
+        const std::string head = std::string(listClass) + ": the list \"" + path + "\" ";
+        bool said = false;
+        for (size_t i = mark; i < log.lines().size(); ++i)
+            if (log.lines()[i].compare(0, head.size(), head) == 0) {
+                problems.push_back({path, "", log.lines()[i].substr(head.size()) + " (" + listClass + ")"});
+                said = true;
+            }
+        if (!said) problems.push_back({path, "", std::string("the ") + listClass + " cannot be built from it"});
+    }
+    return problems;
+}
+
 Report checkPack(const engine::LogCapture& log, const SoundDecoder& sounds, const Manifest& manifest,
                  const std::function<void()>& betweenFiles) {
     Report report;
@@ -738,7 +773,8 @@ Report checkPack(const engine::LogCapture& log, const SoundDecoder& sounds, cons
         ++report.filesChecked;
         if (betweenFiles) betweenFiles();
     }
-    for (auto&& part : {treatmentProblems(log, sounds, nullptr), armatureProblems(log), mapProblems(log, nullptr)})
+    for (auto&& part : {treatmentProblems(log, sounds, nullptr), armatureProblems(log), mapProblems(log, nullptr),
+                        listProblems(log, manifest.paths)})
         report.problems.insert(report.problems.end(), part.begin(), part.end());
     if (betweenFiles) betweenFiles();
     // A file found broken by several checks is reported once per distinct problem.

@@ -166,6 +166,10 @@ extern const char* const kMapConfig;
 std::vector<Problem> mapProblems(const engine::LogCapture& log, const std::set<std::string>* manifest,
                                  std::vector<MapItemBox>* boxes = nullptr);
 
+// The wardrobe and knitting lists of `paths`, each built with the game's own list class: the
+// lines those classes log when they refuse a configuration.
+std::vector<Problem> listProblems(const engine::LogCapture& log, const std::vector<std::string>& paths);
+
 // ---------------------------------------------------------------------------------------------
 // The whole pack at the asset root: every path of the list, the configurations and the
 // armatures. `betweenFiles` runs after each file (to let the frame's pool release what the

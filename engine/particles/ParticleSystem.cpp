@@ -135,15 +135,24 @@ bool ParticleSystem::initWithTotalParticles(int count) {
     return true;
 }
 
-bool ParticleSystem::initWithFile(const std::string& plistFile) {
-    // A description read once is kept: games start the same effect again and again (a firework
-    // every second), and reading and parsing its file each time is most of what starting one costs.
+namespace {
+// A description read once is kept: games start the same effect again and again (a firework
+// every second), and reading and parsing its file each time is most of what starting one costs.
+std::map<std::string, Value>& readDescriptions() {
     static std::map<std::string, Value> s_read;
-    auto known = s_read.find(plistFile);
-    if (known == s_read.end()) {
-        Value read = Plist::readFile(plistFile);
-        if (!read.isDict()) return initWithDescription(read, plistFile);
-        known = s_read.emplace(plistFile, std::move(read)).first;
+    return s_read;
+}
+} // namespace
+
+void ParticleSystem::forgetReadFiles() { readDescriptions().clear(); }
+
+bool ParticleSystem::initWithFile(const std::string& plistFile) {
+    auto& read = readDescriptions();
+    auto known = read.find(plistFile);
+    if (known == read.end()) {
+        Value description = Plist::readFile(plistFile);
+        if (!description.isDict()) return initWithDescription(description, plistFile);
+        known = read.emplace(plistFile, std::move(description)).first;
     }
     return initWithDescription(known->second, plistFile);
 }

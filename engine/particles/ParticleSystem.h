@@ -69,6 +69,9 @@ public:
     // The texture named by "textureFileName" is looked up beside the file, then from the
     // asset root; without it the built-in dot is drawn (and a line logged).
     static ParticleSystem* create(const std::string& plistFile);
+    // Particle files are read once and kept; this drops what was read, so the next system made
+    // from a file reads it again from disk.
+    static void forgetReadFiles();
     // From an already-read description; `folder` is where its texture is looked up first.
     static ParticleSystem* createWithDictionary(const Value& dict, const std::string& folder = "");
     // An empty emitter for code to configure (infinite, gravity mode, the built-in dot texture).

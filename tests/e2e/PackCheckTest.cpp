@@ -59,13 +59,15 @@ TEST_F(PackCheck, ABrokenCopyIsReportedLineByLine) {
     const fs::path pack = dir / "pack";
     fs::copy(MB_RESOURCES_DIR, pack, fs::copy_options::recursive);
     // A picture cut short, a sound gone, a sheet whose picture is not a picture, a treatment
-    // entry whose rectangle does not parse, and a map item without its row.
+    // entry whose rectangle does not parse, a map item without its row and a wardrobe list whose
+    // cell size is no point.
     const std::string png = e2e::readAll(pack / "Image/EAR-UI/play.png");
     std::ofstream(pack / "Image/EAR-UI/play.png", std::ios::binary | std::ios::trunc) << png.substr(0, png.size() / 3);
     fs::remove(pack / "Sound/jump.mp3");
     std::ofstream(pack / "Image/Bg/loading/loading0.png", std::ios::trunc) << "not a picture";
     replaceIn(pack / "Character/baby1_doc.plist", "<string>{{500,290},{170,100}}</string>", "<string>{{500,290}</string>");
     replaceIn(pack / "Image/Bg/S2/MapLocation.plist", "<key>targetScene</key>", "<key>targetScen</key>");
+    replaceIn(pack / "Image/MainGame/bg03_5/DressUp_LIST_baby_up.plist", "<string>{140,130}</string>", "<string>wide</string>");
 
     const Checked c = checkPack(dir, "'" + pack.string() + "'");
     EXPECT_EQ(c.status, 1);
@@ -79,6 +81,7 @@ TEST_F(PackCheck, ABrokenCopyIsReportedLineByLine) {
              "  Character/baby1_doc.plist: S3_thermometer: response rectangle {{500,290} is not {{x,y},{w,h}}\n",
              "  Character/baby1_doc.plist: S3_thermometer: has no response rectangle\n",
              ": targetScene is not a point\n",
+             "  Image/MainGame/bg03_5/DressUp_LIST_baby_up.plist: lacks the key \"GDSize\" as a point {x,y} (ListTableViewNode1)\n",
          })
         EXPECT_NE(all.find(expected), std::string::npos) << "expected \"" << expected << "\" among:\n" << all;
     // The summary counts the lines above it.

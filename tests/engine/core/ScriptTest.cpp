@@ -9,7 +9,9 @@
 
 #include "engine/director/Director.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/render/sdl/SdlRenderer.h"
 #include "engine/runner/ScriptRunner.h"
+#include "engine/scene/Scene.h"
 #include "support/Harness.h"
 
 using namespace engine;
@@ -120,6 +122,54 @@ TEST(Script, AScriptThatCannotBeReadFailsWithALogLine) {
     EXPECT_EQ(runner.runFile(dir + "/missing.txt"), 1);
     EXPECT_EQ(h.log().countContaining("script: cannot read " + dir + "/tour.txt"), 1);
     EXPECT_EQ(h.log().countContaining("script: cannot read " + dir + "/missing.txt"), 1);
+}
+
+// Commands of the program's own: the handler gets the rest of the line; refusing it fails the line.
+TEST(Script, ProgramCommandsGetTheirArgumentsAndCanRefuseThem) {
+    mbtest::Harness h;
+    ScriptRunner runner;
+    std::vector<std::string> heard;
+    runner.addCommand("inspect", [&](const std::string& args) {
+        heard.push_back(args);
+        return args == "on" || args == "off";
+    });
+    EXPECT_EQ(runner.runText("inspect on\ninspect   off  \ninspect sideways\nreload\n"), 2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"on", "off", "sideways"}));
+    EXPECT_TRUE(h.log().contains("script: line 3: bad arguments: inspect sideways"));
+    EXPECT_TRUE(h.log().contains("script: line 4: unknown command: reload"));
+}
+
+// The director's overlay is drawn over the running scene, after it, each drawn frame; a reset
+// takes it away.
+TEST(Script, TheOverlayIsDrawnAfterTheSceneUntilTheDirectorIsReset) {
+    mbtest::Harness h;
+    std::vector<std::string> drawn;
+    struct Marker : Node {
+        std::vector<std::string>* out = nullptr;
+        void draw(Renderer&, const AffineTransform&) override { out->push_back("scene"); }
+    };
+    auto* marker = new Marker;
+    marker->out = &drawn;
+    marker->autorelease();
+    Scene* scene = Scene::create();
+    scene->addChild(marker);
+    h.run(scene);
+    auto renderer = SdlRenderer::createOffscreen(64, 64);
+    ASSERT_NE(renderer, nullptr);
+    Director& d = Director::instance();
+    d.setRenderer(renderer.get());
+    d.setOverlay([&](Renderer&) { drawn.push_back("overlay"); });
+    drawn.clear();
+    d.drawScene();
+    EXPECT_EQ(drawn, (std::vector<std::string>{"scene", "overlay"}));
+    d.setRenderer(nullptr);
+    d.reset();
+    h.run(Scene::create());
+    d.setRenderer(renderer.get());
+    drawn.clear();
+    d.drawScene();
+    EXPECT_TRUE(drawn.empty());
+    d.setRenderer(nullptr);
 }
 
 } // namespace

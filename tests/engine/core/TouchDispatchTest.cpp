@@ -124,6 +124,56 @@ TEST_F(TouchDispatch, BackKeyReachesEveryRegisteredDelegate) {
     k.removeDelegate(&one);
 }
 
+// A pop-up that takes the back key for itself: while it is the modal delegate nobody else hears
+// the key; giving it back, or removing it, lets the key reach everyone again.
+TEST_F(TouchDispatch, AModalDelegateAloneHearsTheBackKey) {
+    struct Back : KeypadDelegate {
+        int n = 0;
+        void keyBackClicked() override { ++n; }
+    } scene, popUp;
+    KeypadDispatcher& k = Director::instance().keypadDispatcher();
+    k.addDelegate(&scene);
+    k.setModal(&popUp);
+    h.keyBack();
+    EXPECT_EQ(popUp.n, 1);
+    EXPECT_EQ(scene.n, 0);
+    k.setModal(nullptr);
+    h.keyBack();
+    EXPECT_EQ(scene.n, 1);
+    k.addDelegate(&popUp);
+    k.setModal(&popUp);
+    k.removeDelegate(&popUp);
+    EXPECT_EQ(k.modal(), nullptr);
+    h.keyBack();
+    EXPECT_EQ(scene.n, 2);
+    EXPECT_EQ(popUp.n, 1);
+    k.removeDelegate(&scene);
+}
+
+// The handlers in the order a touch is offered to them, and the last place a finger was.
+TEST_F(TouchDispatch, TheHandlerListAndTheLastLocationAreReadable) {
+    Recorder a("a", &j, false), b("b", &j, false), c("c", &j, false);
+    d.addTargetedDelegate(&a, 0, false);
+    d.addTargetedDelegate(&b, -5, true);
+    d.addTargetedDelegate(&c, 0, false);
+    std::vector<TouchDelegate*> order;
+    for (const TouchHandler* handler : d.handlers()) order.push_back(handler->delegate());
+    EXPECT_EQ(order, (std::vector<TouchDelegate*>{&b, &c, &a}));
+    Vec2 last;
+    in.hover(Vec2(5, 6));
+    ASSERT_TRUE(in.lastLocation(last));
+    EXPECT_EQ(last, Vec2(5, 6));
+    EXPECT_TRUE(j.empty()) << "hovering is no touch";
+    in.down(1, Vec2(10, 20));
+    in.move(1, Vec2(30, 40));
+    in.lastLocation(last);
+    EXPECT_EQ(last, Vec2(30, 40));
+    in.up(1, Vec2(50, 60));
+    in.lastLocation(last);
+    EXPECT_EQ(last, Vec2(50, 60));
+    d.removeAllDelegates();
+}
+
 } // namespace
 
 namespace {

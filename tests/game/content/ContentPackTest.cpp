@@ -341,6 +341,18 @@ TEST(TreatmentConfigs, ArmaturesMovementsAndBonesTheGameNamesAreInTheExports) {
     EXPECT_TRUE(problems.empty()) << joinLines(problemLines(problems));
 }
 
+// Every knitting and wardrobe list of the pack is built by the game's own list class.
+TEST(ListConfigs, EachListBuildsWithTheGamesListClass) {
+    Manifest m = readManifest();
+    const size_t lists = std::count_if(m.paths.begin(), m.paths.end(), [](const std::string& p) {
+        return endsWith(p, ".plist") && (p.find("/knitwear_") != std::string::npos || p.find("/DressUp_") != std::string::npos);
+    });
+    EXPECT_GE(lists, 10u);
+    mbtest::Harness h(packOptions());
+    const std::vector<Problem> problems = listProblems(h.log(), m.paths);
+    EXPECT_TRUE(problems.empty()) << joinLines(problemLines(problems));
+}
+
 // Each response rectangle lies over the patient as the scene shows it (armature at "CentrePoint",
 // idle movement): a good part of the rectangle's middle is drawn by the patient. The bath
 // thermometer goes in the water beside the baby. The scene's layout (patient, rectangles, part

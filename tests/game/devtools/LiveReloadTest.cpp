@@ -8,6 +8,7 @@
 
 #include "devtools/LiveReload.h"
 #include "engine/data/FileUtils.h"
+#include "engine/particles/ParticleSystem.h"
 #include "game/treatment/DoctorTestSupport.h"
 #include "shell/LoadScene.h"
 
@@ -114,6 +115,33 @@ TEST_F(LiveReload, APictureChangedOnDiskIsReadAgain) {
     ASSERT_NE(afterReload(), nullptr);
     EXPECT_EQ(toolSprite(0)->getContentSize().width, 64);
     EXPECT_EQ(toolSprite(0)->getContentSize().height, 64);
+}
+
+TEST_F(LiveReload, AParticleFileChangedOnDiskIsReadAgain) {
+    // Particle files are read once and kept; a reload lets go of what was read.
+    const std::string stars = "Particle/S1_Star.plist";
+    const fs::path copy = fs::path(overlay) / stars;
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(std::string(MB_RESOURCES_DIR) + "/" + stars, copy);
+    ASSERT_NE(openReady(kMother), nullptr);
+    auto particlesOf = [&] {
+        engine::ParticleSystem* p = engine::ParticleSystem::create(stars);
+        return p ? p->getTotalParticles() : -1;
+    };
+    const int before = particlesOf();
+    ASSERT_GT(before, 7);
+
+    std::string text = readAll(copy.string());
+    const std::string key = "<key>maxParticles</key>";
+    const std::size_t at = text.find(key);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t open = text.find('>', text.find('<', at + key.size())) + 1;
+    text.replace(open, text.find('<', open) - open, "7");
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << text;
+    EXPECT_EQ(particlesOf(), before) << "read again without a reload";
+    ASSERT_TRUE(devtools::reloadRunningScene());
+    ASSERT_NE(afterReload(), nullptr);
+    EXPECT_EQ(particlesOf(), 7);
 }
 
 TEST_F(LiveReload, NothingToReloadWithoutASceneOfTheTable) {
