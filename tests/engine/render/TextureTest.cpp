@@ -208,5 +208,7 @@ TEST(TextureDecode, PicturesWithAndWithoutAlphaGiveSdlsConversion) {
                                      size_t(got->w) * 4) != 0;
         EXPECT_EQ(differing, 0) << "rows differing";
         SDL_FreeSurface(expected);
+        t = nullptr;
+        AutoreleasePool::instance().drain();   // the end of a frame: the texture goes
     }
 }
